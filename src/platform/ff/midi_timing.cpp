@@ -98,8 +98,12 @@ class TrackReader {
                 if (type == 0x51 && timeCode_) {
                     keep = false;
                 } else if (type == 0x51) {
-                    tempos.emplace_back(std::uint32_t(tick_), wrongLength ? DefaultTempo : Be(b_, data, 3));
+                    const std::uint32_t micros = wrongLength ? DefaultTempo : Be(b_, data, 3);
+                    tempos.emplace_back(std::uint32_t(tick_), micros);
                     if (wrongLength) copy = DefaultTempoEvent;
+                    // A tempo of 0 would play the rest at once; the timing keeps the
+                    // tempo before it, and so does the copy.
+                    if (micros == 0) keep = false;
                 } else if (type == 0x2F) {
                     copy = EndOfTrackEvent;
                 } else if (wrongLength) {

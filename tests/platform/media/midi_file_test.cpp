@@ -209,6 +209,8 @@ TEST(MidiFile, MetaEventsOfAWrongLengthPlayTheirNotes) {
         {"key signature of 1 byte", std::string("\x00\xFF\x59\x01\x00", 5), kEnd, 0.5},
         {"time code offset of 4 bytes", std::string("\x00\xFF\x54\x04\x60\x00\x00\x00", 8), kEnd, 0.5},
         {"end of track with a data byte", "", std::string("\x00\xFF\x2F\x01\x00", 5), 0.5},
+        // Not a wrong length, but the same mismatch: it keeps the tempo in force.
+        {"tempo of 0", std::string("\x00\xFF\x51\x03\x00\x00\x00", 7), kEnd, 0.5},
     };
     test::TempFolder folder;
     for (const auto& c : cases) {
