@@ -5,6 +5,53 @@
 #include "fuzz_support.h"
 #include "platform/ff/midi_timing.h"
 
+namespace {
+
+// Walks the rewritten file's events, each with its own status byte as it promises, and
+// requires no meta event of a length the synthesizer refuses.
+void RequireLengthsTheSynthesizerTakes(std::string_view b) {
+    std::size_t at = 14;
+    auto byte = [&] {
+        quorvel::fuzz::Require(at < b.size(), "the rewritten file ends inside an event");
+        return std::uint8_t(b[at++]);
+    };
+    auto number = [&] {
+        std::uint32_t v = 0;
+        for (std::uint8_t c = 0x80; c & 0x80;) {
+            c = byte();
+            v = (v << 7) | (c & 0x7F);
+        }
+        return v;
+    };
+    while (at + 8 <= b.size()) {
+        std::size_t end = 0;
+        for (std::size_t i = at + 4; i < at + 8; ++i)
+            end = end << 8 | std::uint8_t(b[i]);
+        end += at + 8;
+        for (at += 8; at < end;) {
+            number();
+            const std::uint8_t status = byte();
+            std::uint32_t skip;
+            if (status == 0xFF) {
+                const std::uint8_t type = byte();
+                skip = number();
+                const auto fixed = quorvel::ff::MidiMetaLength(type);
+                quorvel::fuzz::Require(!fixed || *fixed == skip,
+                                       "a meta event of a length the synthesizer refuses");
+            } else if (status == 0xF0) {
+                skip = number();
+            } else {
+                quorvel::fuzz::Require(status >= 0x80 && status < 0xF0, "a channel message with its status");
+                skip = (status & 0xE0) == 0xC0 ? 1 : 2;
+            }
+            at += skip;
+        }
+        quorvel::fuzz::Require(at == end, "the rewritten file's events end with their chunk");
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quorvel;
     std::string reason;
@@ -26,5 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(again->timing.lastTick == timing.lastTick, "the rewritten file keeps its length");
     fuzz::Require(again->timing.tempos.size() == timing.tempos.size(), "the rewritten file keeps its tempos");
     fuzz::Require(again->playable == file->playable, "a rewritten file is rewritten to itself");
+    RequireLengthsTheSynthesizerTakes(file->playable);
     return 0;
 }

@@ -22,6 +22,11 @@ std::string BeBytes(std::uint32_t v, int bytes) {
     return s;
 }
 
+// Microseconds a quarter note until a tempo event says otherwise.
+constexpr std::uint32_t DefaultTempo = 500000;
+constexpr std::string_view DefaultTempoEvent("\xFF\x51\x03\x07\xA1\x20", 6);
+constexpr std::string_view EndOfTrackEvent("\xFF\x2F\x00", 3);
+
 // The largest number a variable-length quantity of four bytes holds.
 constexpr std::uint32_t MaxVarLen = 0x0FFFFFFF;
 
@@ -78,16 +83,31 @@ class TrackReader {
             if (!Byte(status, why)) return false;
             bool keep = true;
             std::string statusByte;  // put back where the file relied on running status
+            std::string_view copy;   // what goes in the copy instead of the event, when set
             if (status == 0xFF) {    // meta event
                 std::uint8_t type;
                 std::uint32_t length;
                 if (!Byte(type, why) || !VarLen(length, why)) return false;
                 const std::size_t data = at_;
                 if (!Skip(length, why)) return false;
+                // The synthesizer would refuse the whole file over it: the copy leaves it
+                // out, but for an end of track, which goes in without its data, and a
+                // tempo, which goes in as the default one, as the timing counts it.
+                const auto fixed = MidiMetaLength(type);
+                const bool wrongLength = fixed && *fixed != length;
                 if (type == 0x51 && timeCode_) {
                     keep = false;
-                } else if (type == 0x51 && length == 3) {
-                    tempos.emplace_back(std::uint32_t(tick_), Be(b_, data, 3));
+                } else if (type == 0x51) {
+                    const std::uint32_t micros = wrongLength ? DefaultTempo : Be(b_, data, 3);
+                    tempos.emplace_back(std::uint32_t(tick_), micros);
+                    if (wrongLength) copy = DefaultTempoEvent;
+                    // A tempo of 0 would play the rest at once; the timing keeps the
+                    // tempo before it, and so does the copy.
+                    if (micros == 0) keep = false;
+                } else if (type == 0x2F) {
+                    copy = EndOfTrackEvent;
+                } else if (wrongLength) {
+                    keep = false;
                 }
                 ended = type == 0x2F;
                 running = 0;
@@ -121,13 +141,13 @@ class TrackReader {
             if (keep) {
                 PutDelta(events, pending);
                 events += statusByte;
-                events.append(b_.substr(start, at_ - start));
+                events += copy.empty() ? b_.substr(start, at_ - start) : copy;
                 pending = 0;
             }
         }
         if (!ended) {
             PutDelta(events, pending);
-            events += std::string("\xFF\x2F\x00", 3);
+            events += EndOfTrackEvent;
         }
         out += "MTrk" + BeBytes(std::uint32_t(events.size()), 4) + events;
         return true;
@@ -188,6 +208,23 @@ class TrackReader {
 };
 
 }  // namespace
+
+std::optional<std::uint32_t> MidiMetaLength(std::uint8_t type) {
+    switch (type) {
+        case 0x2F:  // end of track
+            return 0;
+        case 0x51:  // tempo
+            return 3;
+        case 0x54:  // time code offset
+            return 5;
+        case 0x58:  // time signature
+            return 4;
+        case 0x59:  // key signature
+            return 2;
+        default:
+            return std::nullopt;
+    }
+}
 
 double MidiTiming::Seconds(std::uint32_t tick) const {
     double seconds = 0;
@@ -286,7 +323,7 @@ std::optional<MidiFile> ReadMidiFile(std::string_view b, std::string* reason) {
     auto perTick = [&](std::uint32_t microsPerQuarter) {
         return smpteSecondsPerTick > 0 ? smpteSecondsPerTick : microsPerQuarter / 1e6 / quarterTicks;
     };
-    timing.tempos.push_back({0, perTick(500000)});
+    timing.tempos.push_back({0, perTick(DefaultTempo)});
     for (const auto& [tick, micros] : tempoEvents) {
         if (micros == 0) continue;
         if (timing.tempos.back().tick == tick)

@@ -32,13 +32,20 @@ struct MidiTiming {
 struct MidiFile {
     MidiTiming timing;
     // The same music as a file the synthesizer reads: it refuses a whole file over one
-    // system common or real-time message (0xF1 to 0xFE, which have no sound) or one
-    // 0xF7 escape, so those are left out, their time kept. Every event carries its own
+    // system common or real-time message (0xF1 to 0xFE, which have no sound), one 0xF7
+    // escape or one meta event of a fixed length with another length, so those are left
+    // out, their time kept (a tempo of a wrong length counts as the default tempo, 500000
+    // microseconds a quarter note, here and in `timing`). Every event carries its own
     // status byte, every track its End of Track, every header and chunk length is right.
     // It plays no time code division either: that becomes ticks to the quarter note at
     // a quarter note a second.
     std::string playable;
 };
+
+// The length of a meta event of `type` when it has a fixed one (end of track, tempo,
+// time code offset, time signature, key signature): the synthesizer refuses a whole
+// file over one of another length.
+std::optional<std::uint32_t> MidiMetaLength(std::uint8_t type);
 
 // Empty when the bytes are not a standard MIDI file or are damaged, with the reason in
 // `reason` when given ("not a MIDI file", "track 2 runs past the end of the file", ...).

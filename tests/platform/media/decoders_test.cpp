@@ -27,6 +27,8 @@ std::vector<float> ReadAll(media::MediaDecoder& decoder) {
 
 class Decoders : public testing::Test {
   protected:
+    // The decoders are the process's: a test before this one may have set ffmpeg's.
+    void SetUp() override { media::SetDecoderFactory(nullptr); }
     std::string Path(const std::string& name) const { return (folder_.path() / name).string(); }
     test::TempFolder folder_;
 };

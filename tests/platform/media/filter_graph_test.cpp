@@ -23,6 +23,8 @@ constexpr int kRate = 44100;
 class FilterGraphTest : public testing::Test {
   protected:
     void SetUp() override {
+        // The decoders are the process's: a test before this one may have set ffmpeg's.
+        SetDecoderFactory(nullptr);
         ASSERT_TRUE(device_);
         test::UseAsProgramFolder(folder_);
         folder_.Write("Music/tone.wav", test::WaveBytes(test::Tone(440, 0.5, kRate, 2)));

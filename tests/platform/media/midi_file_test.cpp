@@ -15,6 +15,7 @@
 #include "platform/ff/midi_timing.h"
 #include "platform/media/media_fixtures.h"
 #include "platform/sound/sound_fixtures.h"
+#include "support/temp_folder.h"
 #include "support/tool_output.h"
 
 namespace quorvel::ff {
@@ -44,6 +45,20 @@ double Level(const std::vector<float>& stereo, int rate, double from, double to)
     for (std::size_t i = begin; i < end; ++i)
         sum += double(stereo[2 * i]) * stereo[2 * i];
     return end > begin ? std::sqrt(sum / double(end - begin)) : 0;
+}
+
+// Each note is heard from its start on, at a level the synthesizer plays, and all have
+// faded by the end.
+void ExpectNotesAt(const std::vector<float>& all, const media::MediaInfo& info,
+                   const std::vector<double>& starts) {
+    std::vector<double> levels;
+    for (double start : starts)
+        levels.push_back(Level(all, info.sampleRate, start + 0.05, start + 0.3));
+    const double loudest = *std::max_element(levels.begin(), levels.end());
+    EXPECT_GT(loudest, 0.005) << "the synthesizer plays the file";
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        EXPECT_GT(levels[i], loudest / 4) << "note " << i;
+    EXPECT_LT(Level(all, info.sampleRate, info.duration - 0.05, info.duration), loudest / 10);
 }
 
 // Every file holds the same scale of eight notes, the first four `early` seconds long
@@ -82,17 +97,10 @@ TEST(MidiCorpus, FilesWithSystemMessagesPlayTheirNotesForTheirLength) {
         EXPECT_NEAR(info.duration, seconds + 1.0, 1e-6) << "the notes and a release tail";
         const auto all = ReadAll(*decoder);
         EXPECT_EQ(all.size() / 2, std::size_t(info.duration * info.sampleRate));
-        // Each note is heard in its own time, and all have faded by the end.
-        std::vector<double> levels;
-        for (int i = 0; i < 8; ++i) {
-            const double start = i < 4 ? i * c.early : 4 * c.early + (i - 4) * c.late;
-            levels.push_back(Level(all, info.sampleRate, start + 0.05, start + 0.3));
-        }
-        const double loudest = *std::max_element(levels.begin(), levels.end());
-        EXPECT_GT(loudest, 0.005) << "the synthesizer plays the file";
+        std::vector<double> starts;
         for (int i = 0; i < 8; ++i)
-            EXPECT_GT(levels[std::size_t(i)], loudest / 4) << "note " << i;
-        EXPECT_LT(Level(all, info.sampleRate, info.duration - 0.05, info.duration), loudest / 10);
+            starts.push_back(i < 4 ? i * c.early : 4 * c.early + (i - 4) * c.late);
+        ExpectNotesAt(all, info, starts);
         // Where the time is the same, so is every sample: none of those messages changes a note.
         if (plain.empty()) plain = all;
         if (c.late == 0.5 && plain.size() == all.size()) {
@@ -176,6 +184,49 @@ TEST(MidiFile, DamageIsRefusedWithAReason) {
         std::string reason;
         EXPECT_FALSE(OpenMidi(CorpusFile(std::string("refused/") + name).string(), &reason)) << name;
         EXPECT_EQ(reason.find(std::string("not a MIDI file the game plays: ") + why), 0u) << reason;
+    }
+}
+
+// Meta events of a fixed length given another length: the synthesizer would refuse the
+// whole file over one and play nothing. The notes play, and a tempo of a wrong length
+// counts as the default one, 500000 microseconds a quarter note, in the length read
+// and in what is heard alike. Each file: a tempo of 250000, a note, the event, three
+// notes, half a second each at that tempo (a second at the default one).
+TEST(MidiFile, MetaEventsOfAWrongLengthPlayTheirNotes) {
+    ASSERT_FALSE(GeneralMidiSoundFont().empty());
+    const std::string tempo = std::string("\x00\xFF\x51\x03\x03\xD0\x90", 7);
+    const std::string note = std::string("\x00\x90\x3C\x64\x87\x40\x3C\x00", 8);  // 960 ticks
+    const struct {
+        const char* name;
+        std::string event;
+        std::string end;
+        double lateNotes;  // seconds each after the event
+    } cases[] = {
+        // The first three bytes of the long one are the tempo in force: they are not read either.
+        {"tempo of 2 bytes", std::string("\x00\xFF\x51\x02\x03\xD0", 6), kEnd, 1.0},
+        {"tempo of 4 bytes", std::string("\x00\xFF\x51\x04\x03\xD0\x90\x00", 8), kEnd, 1.0},
+        {"time signature of 3 bytes", std::string("\x00\xFF\x58\x03\x04\x02\x18", 7), kEnd, 0.5},
+        {"key signature of 1 byte", std::string("\x00\xFF\x59\x01\x00", 5), kEnd, 0.5},
+        {"time code offset of 4 bytes", std::string("\x00\xFF\x54\x04\x60\x00\x00\x00", 8), kEnd, 0.5},
+        {"end of track with a data byte", "", std::string("\x00\xFF\x2F\x01\x00", 5), 0.5},
+        // Not a wrong length, but the same mismatch: it keeps the tempo in force.
+        {"tempo of 0", std::string("\x00\xFF\x51\x03\x00\x00\x00", 7), kEnd, 0.5},
+    };
+    test::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = Midi(tempo + note + c.event + Repeat(note, 3) + c.end);
+        std::string reason;
+        const auto file = ReadMidiFile(bytes, &reason);
+        ASSERT_TRUE(file) << reason;
+        const double seconds = 0.5 + 3 * c.lateNotes;
+        EXPECT_NEAR(file->timing.Seconds(file->timing.lastTick), seconds, 1e-9);
+
+        folder.Write("song.mid", bytes);
+        auto decoder = OpenMidi((folder.path() / "song.mid").string(), &reason);
+        ASSERT_TRUE(decoder) << reason;
+        EXPECT_NEAR(decoder->Info().duration, seconds + 1.0, 1e-6);
+        ExpectNotesAt(ReadAll(*decoder), decoder->Info(), {0, 0.5, 0.5 + c.lateNotes, 0.5 + 2 * c.lateNotes});
     }
 }
 
