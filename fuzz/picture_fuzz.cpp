@@ -6,6 +6,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace quorvel;
     std::string reason;
     const auto image = DecodeImage({data, size}, &reason);
+    fuzz::Require(LastPngLibraryPeak() <= size + MaxPngLibraryBytesBeyondFile,
+                  "libpng held no more than the file's bytes describe");
     if (!image) {
         fuzz::Require(!reason.empty(), "a failure without a reason");
         return 0;

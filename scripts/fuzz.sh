@@ -80,7 +80,9 @@ run() {
   local reader=$1 program=$build/fuzz/fuzz_$1 regressions=fuzz/regressions/$1
   local findings=$build/findings/$1 log=$build/logs/$1.log
   mkdir -p "$findings" "$build/logs"
-  local limits=(-rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10)
+  # One allocation of 256 MB is a finding: the largest picture the side limits allow
+  # decodes to 64 MB, and no reader needs more at once.
+  local limits=(-rss_limit_mb=2048 -malloc_limit_mb=256 -timeout=10)
   : >"$log"
   local kept=()
   for dir in "$regressions" "fuzz/corpus/$reader"; do

@@ -4,7 +4,9 @@
 #include <array>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 #include "platform/system/paths.h"
 #include "platform/system/safe_file.h"
@@ -25,9 +27,27 @@ std::optional<ImageData> Fail(std::string* reason, const std::string& why) {
     return std::nullopt;
 }
 
-bool SidesAllowed(std::int64_t width, std::int64_t height) {
-    return width > 0 && height > 0 && width <= MaxImageSide && height <= MaxImageSide &&
-           width * height <= MaxImagePixels;
+// True when the sides a header gives keep the limits; else false, with what is wrong
+// in `reason`.
+bool SidesKept(std::int64_t width, std::int64_t height, std::string* reason) {
+    std::string problem;
+    for (const auto& [side, what, measure] :
+         {std::tuple{width, "width", "wide"}, {height, "height", "tall"}}) {
+        if (side == 0)
+            problem = std::string("picture has no ") + what;
+        else if (side < 0)
+            problem = std::string("picture has a negative ") + what + " (" + std::to_string(side) + ")";
+        else if (side > MaxImageSide)
+            problem = "picture " + std::to_string(side) + " pixels " + measure + ", more than " +
+                      std::to_string(MaxImageSide);
+        if (!problem.empty()) break;
+    }
+    if (problem.empty() && width * height > MaxImagePixels)
+        problem = "picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels, more than " + std::to_string(MaxImagePixels) + " in all";
+    if (problem.empty()) return true;
+    if (reason) *reason = problem;
+    return false;
 }
 
 // ---- JPEG ------------------------------------------------------------------------
@@ -84,9 +104,8 @@ bool DecodeJpeg(std::span<const std::uint8_t> bytes, ImageData& image, std::stri
     info.progress = &progress;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    if (!SidesAllowed(info.image_width, info.image_height)) {
+    if (!SidesKept(info.image_width, info.image_height, reason)) {
         jpeg_destroy_decompress(&info);
-        if (reason) *reason = "picture too large";
         return false;
     }
     // Print workflows write CMYK (Adobe's, stored inverted); libjpeg gives it as is and
@@ -125,12 +144,17 @@ bool DecodeJpeg(std::span<const std::uint8_t> bytes, ImageData& image, std::stri
 
 // ---- PNG -------------------------------------------------------------------------
 
-// The file's bytes as libpng reads them, and the message of its fatal error.
+// The file's bytes as libpng reads them, the message of its fatal error, and the bytes
+// it holds through its memory functions.
 struct PngSource {
     std::span<const std::uint8_t> bytes;
     std::size_t at = 0;
     char message[256] = "";
+    std::size_t held = 0;
+    std::size_t peak = 0;
 };
+
+thread_local std::size_t lastPngPeak = 0;
 
 void PngRead(png_structp png, png_bytep out, std::size_t count) {
     auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
@@ -143,6 +167,72 @@ void PngRead(png_structp png, png_bytep out, std::size_t count) {
     auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
     std::snprintf(source->message, sizeof source->message, "%s", message);
     png_longjmp(png, 1);
+}
+
+// Each block carries its size in front, so freeing it tells how much is given back.
+png_voidp PngAllocate(png_structp png, png_alloc_size_t size) {
+    if (size > SIZE_MAX - sizeof(std::max_align_t)) return nullptr;
+    auto* block = static_cast<std::max_align_t*>(std::malloc(sizeof(std::max_align_t) + size));
+    if (!block) return nullptr;
+    *reinterpret_cast<std::size_t*>(block) = size;
+    auto* source = static_cast<PngSource*>(png_get_mem_ptr(png));
+    source->held += size;
+    source->peak = std::max(source->peak, source->held);
+    return block + 1;
+}
+
+void PngRelease(png_structp png, png_voidp memory) {
+    if (!memory) return;
+    auto* block = static_cast<std::max_align_t*>(memory) - 1;
+    static_cast<PngSource*>(png_get_mem_ptr(png))->held -= *reinterpret_cast<std::size_t*>(block);
+    std::free(block);
+}
+
+std::uint32_t Be32(std::span<const std::uint8_t> b, std::size_t at) {
+    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8 |
+           std::uint32_t(b[at + 3]);
+}
+
+// A chunk's type as text, a byte that is no letter in hex.
+std::string ChunkType(const std::uint8_t* type) {
+    std::string name;
+    for (int i = 0; i < 4; ++i) {
+        if ((type[i] | 0x20) >= 'a' && (type[i] | 0x20) <= 'z') {
+            name += char(type[i]);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", type[i]);
+            name += hex;
+        }
+    }
+    return name;
+}
+
+// libpng takes a chunk's length on trust: past its own limit it raises an error that
+// benign errors let pass, then allocates that length, so a few bytes could claim a
+// gigabyte. So every chunk up to IEND must fit in the bytes after its type, and the sides
+// in IHDR, which libpng reads later, must keep the limits; false, with what is wrong, for
+// a file that breaks either.
+bool PngChunksFit(std::span<const std::uint8_t> bytes, std::string* reason) {
+    for (std::size_t at = 8; at + 8 <= bytes.size();) {
+        const std::uint32_t length = Be32(bytes, at);
+        const std::uint8_t* type = bytes.data() + at + 4;
+        const std::size_t left = bytes.size() - at - 8;
+        if (length > PNG_UINT_31_MAX || length > left) {
+            if (reason)
+                *reason = "damaged png: chunk " + ChunkType(type) + " claims " + std::to_string(length) +
+                          " bytes, " +
+                          (length > PNG_UINT_31_MAX ? "more than a chunk may hold"
+                                                    : "the file holds " + std::to_string(left) + " more");
+            return false;
+        }
+        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 8 &&
+            !SidesKept(Be32(bytes, at + 8), Be32(bytes, at + 12), reason))
+            return false;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        at += 12 + std::size_t(length);
+    }
+    return true;
 }
 
 // Warnings (a bad check sum of an ancillary chunk, a stray chunk) cost nothing shown.
@@ -160,29 +250,33 @@ void ReadPngRows(png_structp png, int passes, ImageData& image) {
 // 16-bit pictures wrong. The library reports a fatal error by a jump back here; nothing
 // with a destructor lives in this function, and `image` and `reason` belong to the caller.
 bool DecodePng(std::span<const std::uint8_t> bytes, ImageData& image, std::string* reason) {
+    if (!PngChunksFit(bytes, reason)) return false;
     PngSource source;
     source.bytes = bytes;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, PngFatal, PngWarning);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &source, PngFatal, PngWarning, &source,
+                                               PngAllocate, PngRelease);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
+        lastPngPeak = source.peak;
         if (reason) *reason = "damaged png: out of memory";
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
+        lastPngPeak = source.peak;
         if (reason) *reason = std::string("damaged png: ") + source.message;
         return false;
     }
     png_set_read_fn(png, &source, PngRead);
     png_set_benign_errors(png, 1);
+    // Chunks libpng would keep in memory, some inflated to megabytes from a few bytes,
+    // that no picture here needs.
+    static constexpr png_byte kUnused[] = "iCCP\0iTXt\0pCAL\0sCAL\0sPLT\0tEXt\0zTXt\0eXIf";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnused, int(sizeof kUnused / 5));
     png_read_info(png, info);
+    // Sides the chunks' check has held to the limits.
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    if (!SidesAllowed(width, height)) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        if (reason) *reason = "picture too large";
-        return false;
-    }
     // Palette, grey and a transparent colour all become 8-bit RGBA.
     png_set_expand(png);
     png_set_gray_to_rgb(png);
@@ -200,6 +294,7 @@ bool DecodePng(std::span<const std::uint8_t> bytes, ImageData& image, std::strin
     image.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
     ReadPngRows(png, passes, image);
     png_destroy_read_struct(&png, &info, nullptr);
+    lastPngPeak = source.peak;
     return true;
 }
 
@@ -311,13 +406,17 @@ ImageData DecodeRleBmp(std::span<const std::uint8_t> b, std::size_t offset, cons
 // limits, and the packed rows the header announces against the file's size, before the
 // picture is made, so a few bytes can never ask for a huge one.
 std::optional<ImageData> DecodeBmp(std::span<const std::uint8_t> b, std::string* reason) {
-    if (b.size() < 26) return Fail(reason, "damaged bmp: too short");
+    if (b.size() < 26)
+        return Fail(reason, "damaged bmp: ends in its header, after " + std::to_string(b.size()) + " bytes");
     const std::uint32_t offset = U32(b, 10);
     const std::uint32_t headerSize = U32(b, 14);
     const bool core = headerSize == 12;
     const bool os2 = headerSize == 64 || (headerSize >= 16 && headerSize < 40);
-    if (!core && headerSize < 16) return Fail(reason, "damaged bmp: unknown header");
-    if (14 + std::uint64_t(headerSize) > b.size()) return Fail(reason, "damaged bmp: too short");
+    if (!core && headerSize < 16)
+        return Fail(reason, "damaged bmp: header of unknown size " + std::to_string(headerSize));
+    if (14 + std::uint64_t(headerSize) > b.size())
+        return Fail(reason, "damaged bmp: header claims " + std::to_string(headerSize) +
+                                " bytes, the file holds " + std::to_string(b.size() - 14) + " more");
     const std::size_t headerEnd = 14 + std::size_t(headerSize);
     auto field = [&](std::size_t at) { return at + 4 <= headerEnd ? U32(b, at) : 0; };
 
@@ -336,14 +435,14 @@ std::optional<ImageData> DecodeBmp(std::span<const std::uint8_t> b, std::string*
     }
     const bool topDown = height < 0;
     if (topDown) height = -height;
-    if (!SidesAllowed(width, height)) return Fail(reason, "picture too large");
+    if (!SidesKept(width, height, reason)) return std::nullopt;
     // Windows' numbers 3 and 4 mean other things in OS/2 2.x headers.
     if (os2 && compression == 3) return Fail(reason, "bmp compression 3 (OS/2 Huffman) not supported");
     if (os2 && compression == 4) return Fail(reason, "bmp compression 4 (OS/2 run-length 24) not supported");
     if (compression == 4) return Fail(reason, "bmp compression 4 (a jpeg inside) not supported");
     if (compression == 5) return Fail(reason, "bmp compression 5 (a png inside) not supported");
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return Fail(reason, "damaged bmp: bits per pixel");
+        return Fail(reason, "damaged bmp: " + std::to_string(bits) + " bits per pixel");
     const bool rle = compression == 1 || compression == 2;
     const bool masked = compression == 3 || compression == 6;
     if (compression > 6)
@@ -359,8 +458,12 @@ std::optional<ImageData> DecodeBmp(std::span<const std::uint8_t> b, std::string*
     const std::size_t maskCount = compression == 6 ? 4 : 3;
     const bool masksAfter = masked && headerSize < 52;
     const std::size_t paletteAt = headerEnd + (masksAfter ? 4 * maskCount : 0);
-    if (offset < paletteAt) return Fail(reason, "damaged bmp: pixels before the palette");
-    if (offset > b.size()) return Fail(reason, "damaged bmp: shorter than its pixels");
+    if (offset < paletteAt)
+        return Fail(reason, "damaged bmp: pixels start at byte " + std::to_string(offset) + ", inside its " +
+                                (offset < headerEnd ? "header" : "colour masks"));
+    if (offset > b.size())
+        return Fail(reason, "damaged bmp: pixels start at byte " + std::to_string(offset) +
+                                ", past its end at " + std::to_string(b.size()));
     std::uint32_t masks[4] = {0, 0, 0, 0};
     if (masksAfter) {
         for (std::size_t i = 0; i < maskCount; ++i)
@@ -375,7 +478,11 @@ std::optional<ImageData> DecodeBmp(std::span<const std::uint8_t> b, std::string*
     }
     MaskChannel channels[4];
     for (int i = 0; i < 4; ++i)
-        if (!MakeChannel(masks[i], channels[i])) return Fail(reason, "damaged bmp: colour mask with gaps");
+        if (!MakeChannel(masks[i], channels[i])) {
+            char mask[16];
+            std::snprintf(mask, sizeof mask, "%08x", masks[i]);
+            return Fail(reason, std::string("damaged bmp: colour mask 0x") + mask + " has gaps");
+        }
 
     // A palette of 2^bits entries unless the header gives fewer, ending where the pixels
     // begin at the latest; pictures of more bits a pixel may carry one too, unused.
@@ -395,7 +502,9 @@ std::optional<ImageData> DecodeBmp(std::span<const std::uint8_t> b, std::string*
 
     const std::size_t rowBytes = (std::size_t(width) * bits + 31) / 32 * 4;
     if (offset + rowBytes * std::size_t(height) > b.size())
-        return Fail(reason, "damaged bmp: shorter than its pixels");
+        return Fail(reason, "damaged bmp: rows need " + std::to_string(rowBytes * std::size_t(height)) +
+                                " bytes from byte " + std::to_string(offset) + ", the file holds " +
+                                std::to_string(b.size() - offset));
     ImageData image;
     image.width = int(width);
     image.height = int(height);
@@ -436,6 +545,7 @@ std::optional<ImageData> DecodeBmp(std::span<const std::uint8_t> b, std::string*
 }  // namespace
 
 std::optional<ImageData> DecodeImage(std::span<const std::uint8_t> bytes, std::string* reason) {
+    lastPngPeak = 0;
     static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
         ImageData image;
@@ -449,6 +559,10 @@ std::optional<ImageData> DecodeImage(std::span<const std::uint8_t> bytes, std::s
     }
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return DecodeBmp(bytes, reason);
     return Fail(reason, "not a jpeg, png or bmp picture");
+}
+
+std::size_t LastPngLibraryPeak() {
+    return lastPngPeak;
 }
 
 std::optional<ImageData> LoadImageFile(const std::string& path, std::string* reason) {

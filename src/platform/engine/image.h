@@ -35,4 +35,11 @@ std::optional<ImageData> LoadImageFile(const std::string& path, std::string* rea
 // The same from the file's bytes.
 std::optional<ImageData> DecodeImage(std::span<const std::uint8_t> bytes, std::string* reason = nullptr);
 
+// The most bytes libpng held at once while this thread decoded its latest picture (0
+// when that was no PNG, or one refused before libpng saw it). Whatever the file claims,
+// this stays within the file's own size plus the margin below (libpng's state, the
+// inflater, the rows of the widest picture); the decoded picture is not counted.
+std::size_t LastPngLibraryPeak();
+inline constexpr std::size_t MaxPngLibraryBytesBeyondFile = 1024 * 1024;
+
 }  // namespace quorvel
