@@ -56,6 +56,7 @@ bool Prepare() {
         setenv("XDG_CONFIG_HOME", config.str().c_str(), 1);
         sys::SetProgramFolder(QUORVEL_GAME_DIR);  // read only
         sys::SetEndThrows(true);
+        sys::SetNormalEndSaid(false);  // each round ends the menu
         if (!sdl::InstallSdlBackEnd()) return false;
         sdl::SetFrameLimit(0);
         return true;

@@ -18,6 +18,7 @@
 #include "game/state.h"
 #include "platform/engine/scancodes.h"
 #include "platform/system/clock.h"
+#include "platform/system/frame_log.h"
 #include "platform/system/paths.h"
 
 namespace quorvel {
@@ -103,8 +104,11 @@ void TutorialLevel() {
     RunTutorialSteps();
     // A fresh Enter skips the training level.
     if (KeyDown(key::Return) && !EnterWasDown) {
+        const bool wasEnding = LevelEnd.LevelEnding;
         Level.AsteroidsLeft = 0;
         CheckLevelComplete();
+        // The key that starts level 2, after the warp-out it set off.
+        if (!wasEnding && LevelEnd.LevelEnding) sys::FrameLogEventAtLastPress("load-key");
     }
 }
 

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/state.h"
 #include "platform/system/convert.h"
+#include "platform/system/frame_log.h"
 #include "common/engine_objects.h"
 
 namespace quorvel {
@@ -103,6 +104,9 @@ void StartLevel() {
         Campaign.CurrentLevel = LevelCountMax;
         Campaign.GameWon = true;
     }
+    // Every level's start, however it came (a new run, a load, the level before
+    // finished), is stamped on the frame that first shows it.
+    if (!Campaign.GameWon) sys::FrameLogEventOnNextFrame("level-first-frame");
 
     Level.StationDamageLevel = 0;
     SetStationDamageSmoke();

@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/in_game_menu.h"
 #include "game/state.h"
+#include "platform/system/frame_log.h"
 
 namespace quorvel {
 namespace {
@@ -140,6 +141,7 @@ void LoadGameMenu(int slot, bool reload) {
         chosen = slot == 0 && slots[0].state == SaveSlotState::Good;
     }
     if (!chosen) return;
+    if (reload) sys::FrameLogEventAtLastPress("load-key");
 
     Draw2DObj->DrawText(
         Vector2{Display.ScreenCentreX - 80.0f, Display.ScreenCentreY - Display.ScreenCentreY / 2.0f},

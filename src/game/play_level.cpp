@@ -15,7 +15,6 @@
 #include "platform/engine/prefetch.h"
 #include "platform/system/clock.h"
 #include "platform/system/convert.h"
-#include "platform/system/frame_log.h"
 #include "platform/system/paths.h"
 #include "platform/system/process.h"
 
@@ -162,7 +161,6 @@ void StartGameRun(const PlayLevelArgs& start) {
 
     Campaign.CurrentLevel = Campaign.StartingLevel - 1;
     LoadLevel();
-    sys::FrameLogEventOnNextFrame("level-first-frame");
 
     Campaign.FrameStartTime = sys::WallClock();  // loading takes long
     Flight.ProbeReach = 15.0f;

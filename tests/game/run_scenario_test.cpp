@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/engine_objects.h"
@@ -116,6 +118,69 @@ TEST_F(RunScenarioTest, TheFrameLogMarksTheStartAndTheLoadingAmongTheFrames) {
     EXPECT_LT(menu, key);
     EXPECT_EQ(framesBetween(key, level), 1 + 7 + 1) << "the loading text, the loading screens, the level";
     EXPECT_EQ(lines[level - 1], "frame");
+}
+
+// Every level start of a run is in the frame log, each on the frame that first shows
+// its level: the load that starts the run; Enter in the training level, whose level 2
+// comes after the warp-out; level 2 finished, whose level 3 follows with no key; F6
+// putting the quick save (the training level) back.
+TEST_F(RunScenarioTest, TheFrameLogMarksEveryLevelStartOfARun) {
+    ASSERT_TRUE(sys::OpenFrameLog((content.folder.path() / "frames.log").string()));
+    h.When(InLevel(1), [&] { h.KeyPress(h.Frame() + 1, key::Return, 2); })
+        .When(InLevel(2), [] { FinishCutsceneLevel(); })
+        .When(InLevel(3), [&] { h.KeyPress(h.Frame() + 1, key::F6, 2); })
+        .When(InLevel(1), [] {})
+        .After(3, [] { sys::EndProcess(0); });
+    h.EndAt(8000, 99);
+    Campaign.IntroSeen = true;  // straight into the training level
+    EXPECT_EQ(test::RunFromLevelStart(h, {1, false, false, false, false, false, 0, false, 1}), 0);
+    sys::OpenFrameLog("");
+    ASSERT_TRUE(h.ConditionsDone());
+
+    struct Event {
+        std::string name;
+        double seconds;
+        int framesBefore;  // frame lines since the event before
+        bool afterFrame;   // the line before is a frame's
+    };
+    std::vector<Event> events;
+    std::istringstream in(content.folder.Read("frames.log"));
+    int frames = 0;
+    bool lastWasFrame = false;
+    for (std::string kind, name; in >> kind >> name;) {
+        if (kind == "frame") {
+            std::string rest;
+            std::getline(in, rest);
+            ++frames;
+            lastWasFrame = true;
+            continue;
+        }
+        double seconds = 0;
+        in >> seconds;
+        if (name == "load-key" || name == "level-first-frame")
+            events.push_back({name, seconds, std::exchange(frames, 0), lastWasFrame});
+        lastWasFrame = false;
+    }
+
+    const char* const expected[] = {
+        "load-key",          "level-first-frame",  // the run's start
+        "load-key",          "level-first-frame",  // Enter, the warp-out, level 2
+        "level-first-frame",                       // level 3 after level 2
+        "load-key",          "level-first-frame",  // F6, the training level again
+    };
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].name, expected[i]);
+        if (i > 0) {
+            EXPECT_GE(events[i].seconds, events[i - 1].seconds);
+        }
+        if (events[i].name == "level-first-frame") {
+            EXPECT_TRUE(events[i].afterFrame);
+        }
+    }
+    EXPECT_GT(events[3].framesBefore, 6 * 60) << "level 2 shows after the seven-second warp-out";
+    EXPECT_EQ(events[6].framesBefore, 2) << "the loading text, then the loaded level";
 }
 
 // A saved game from the load-game screen: the run takes its possessions and keeps its

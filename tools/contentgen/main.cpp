@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -77,25 +78,37 @@ int main(int argc, char** argv) {
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const ContentEntry* a, const ContentEntry* b) { return Cost(*a) > Cost(*b); });
 
+    const unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    // A line for every file as it is done, flushed at once: the whole set takes minutes
+    // on a small machine, and whoever waits on the build sees it move.
+    std::printf("content: making %zu files in %s (%u at a time, the slowest first)\n", jobs.size(),
+                root.string().c_str(), workers);
+    std::fflush(stdout);
+
     const auto started = std::chrono::steady_clock::now();
     std::atomic<std::size_t> next{0};
     std::atomic<std::uint64_t> bytes{0};
-    std::mutex failuresLock;
+    std::mutex reportLock;
+    std::size_t done = 0;
     std::vector<std::string> failures;
     auto work = [&]() {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
             const ContentEntry& e = *jobs[i];
+            std::optional<std::string> failure;
             try {
                 const std::string data = Generate(e);
                 WriteFile(root / DiskPath(e.path), data);
                 bytes += data.size();
             } catch (const std::exception& ex) {
-                std::lock_guard<std::mutex> lock(failuresLock);
-                failures.push_back(e.path + ": " + ex.what());
+                failure = ex.what();
             }
+            std::lock_guard<std::mutex> lock(reportLock);
+            if (failure) failures.push_back(e.path + ": " + *failure);
+            std::printf("content: %zu/%zu %s%s\n", ++done, jobs.size(), DiskPath(e.path).c_str(),
+                        failure ? " FAILED" : "");
+            std::fflush(stdout);
         }
     };
-    const unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < workers; ++t)
         threads.emplace_back(work);

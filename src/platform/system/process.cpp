@@ -21,6 +21,7 @@ std::function<void()> pumpHook;
 std::function<void()> idleHook;
 std::vector<std::function<void()>> endHooks;
 bool endThrows = false;
+bool normalEndSaid = true;
 
 // Set by a signal handler: an end asked for from outside, and by whom.
 volatile sig_atomic_t requestedSignal = 0;
@@ -46,6 +47,7 @@ void Say(const std::string& what) {
 }
 
 void SayWhyTheProcessEnds(int exitCode, std::string_view why, const CallSite& where) {
+    if (exitCode == 0 && !normalEndSaid) return;
     // An end the player chose reads as what it is; the caller's place is kept for the
     // ends nobody chose, which someone will want to trace.
     if (exitCode == 0 && !why.empty()) {
@@ -131,6 +133,10 @@ void AtProcessEnd(std::function<void()> hook) {
 
 void SetEndThrows(bool throws) {
     endThrows = throws;
+}
+
+void SetNormalEndSaid(bool said) {
+    normalEndSaid = said;
 }
 
 void RequestEndBySignal(int sig, int sender) {

@@ -49,6 +49,10 @@ struct CallSite {
 [[noreturn]] void EndProcessWithoutHooks(int exitCode, std::string_view why, CallSite where = {});
 void AtProcessEnd(std::function<void()> hook);
 void SetEndThrows(bool throws);
+// Whether EndProcess says the line of an end with status 0 (it does unless switched
+// off; other ends are always said): a benchmark that ends the screen it times on every
+// round keeps its output to the figures.
+void SetNormalEndSaid(bool said);
 
 // An end asked for from outside (SIGINT, SIGTERM, SIGHUP), noted from a signal handler
 // (this only stores two numbers). The next PumpMessages() says so, runs the end hooks

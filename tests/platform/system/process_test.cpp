@@ -57,6 +57,19 @@ TEST(ProcessEndDeathTest, EveryEndSaysWhy) {
     EXPECT_EXIT(EndProcess(3, "the test is done"), ::testing::ExitedWithCode(3),
                 ": ends with status 3: the test is done \\(TestBody, " + here + ":[0-9]+\\)");
     EXPECT_EXIT(EndProcess(0), ::testing::ExitedWithCode(0), ": ends with status 0 \\(.*" + here);
+    // Switched off for a benchmark's rounds, a normal end is quiet; any other still says why.
+    EXPECT_EXIT(
+        {
+            SetNormalEndSaid(false);
+            EndProcess(0, "the round is done");
+        },
+        ::testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT(
+        {
+            SetNormalEndSaid(false);
+            EndProcess(3, "the test is done");
+        },
+        ::testing::ExitedWithCode(3), ": ends with status 3: the test is done \\(TestBody");
     // With the display gone: the same line, and no end hook runs.
     EXPECT_EXIT(
         {
