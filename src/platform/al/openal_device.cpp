@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -43,14 +45,22 @@ enum class Kind { Output, Silent, Loopback };
 
 constexpr std::size_t kStreamBlockFrames = 2048;
 constexpr int kStreamBuffers = 6;
-// The limited mix goes to the loudspeakers in blocks this size, this many queued: about
-// 93 ms at 44.1 kHz to start with, so the effects are not delayed much. Each time the
-// speakers run dry (a busy machine wakes the mixing thread late) a few more blocks are
-// queued from then on, up to about 370 ms: late sound is better than broken sound.
-constexpr std::size_t kSpeakerBlockFrames = 512;
-constexpr int kSpeakerBuffers = 8;
-constexpr int kSpeakerMoreBuffers = 4;
-constexpr int kSpeakerMostBuffers = 32;
+// The limited mix goes to the loudspeakers in small blocks, kept only a few milliseconds
+// ahead of what the output will take next (the lead): everything queued in front of a
+// new sound delays it. The lead grows a little each time the speakers run dry while we
+// were late, and eases back after a quiet spell; a long stall (the whole machine held
+// up) is not something a lead could have covered, so it leaves the lead alone.
+constexpr std::size_t kSpeakerBlockFrames = 128;
+constexpr double kLeadLeast = 0.004;  // seconds
+constexpr double kLeadMost = 0.060;
+constexpr double kLeadStep = 0.004;
+constexpr double kLeadEaseAfter = 10.0;  // seconds without running dry, per millisecond less
+constexpr double kStallSeconds = 0.05;
+constexpr double kQueueMostSeconds = 0.5;
+// The output's clock is read against ours; its lowest offset over the last few seconds
+// says where it stands (it never takes samples before their time, but often after).
+constexpr double kClockBucketSeconds = 0.5;
+constexpr std::size_t kClockBuckets = 8;
 
 struct StreamState {
     StreamPull pull;
@@ -114,6 +124,15 @@ void Unqueue(StreamState& s) {
     }
 }
 
+// A source that ran dry stops with the buffers it played still queued, and playing it
+// again would play them all a second time: they come off first, and the rewind makes
+// what is queued next count as not yet played. Core locked.
+void Revive(StreamState& s) {
+    if (SourceState(s.source) != AL_STOPPED) return;
+    Unqueue(s);
+    alSourceRewind(s.source);
+}
+
 // Keeps a stream's queue full. The pull runs without the core's lock, so it may
 // lock its owner's state while that owner calls into the device.
 void TopUp(Core& core, StreamState& s, std::vector<float>& scratch, std::vector<std::int16_t>& pcm) {
@@ -140,6 +159,7 @@ void TopUp(Core& core, StreamState& s, std::vector<float>& scratch, std::vector<
         Locked lock(core);
         if (s.dead || s.generation != generation) return;
         if (got > 0 && !s.freeBuffers.empty()) {
+            Revive(s);
             const ALuint buffer = s.freeBuffers.back();
             s.freeBuffers.pop_back();
             alBufferData(buffer, AL_FORMAT_STEREO16, pcm.data(), ALsizei(pcm.size() * sizeof(std::int16_t)),
@@ -148,13 +168,18 @@ void TopUp(Core& core, StreamState& s, std::vector<float>& scratch, std::vector<
             s.queued.emplace_back(buffer, got);
         }
         if (got < kStreamBlockFrames) s.ended = true;
-        if (s.wantPlaying && !s.queued.empty() && SourceState(s.source) != AL_PLAYING) alSourcePlay(s.source);
+        if (s.wantPlaying && !s.queued.empty() && SourceState(s.source) != AL_PLAYING) {
+            Revive(s);
+            if (!s.queued.empty()) alSourcePlay(s.source);
+        }
         if (s.ended) return;
     }
     Locked lock(core);
     // A source that ran dry before more came is started again.
-    if (!s.dead && s.wantPlaying && !s.queued.empty() && SourceState(s.source) != AL_PLAYING)
-        alSourcePlay(s.source);
+    if (!s.dead && s.wantPlaying && !s.queued.empty() && SourceState(s.source) != AL_PLAYING) {
+        Revive(s);
+        if (!s.queued.empty()) alSourcePlay(s.source);
+    }
 }
 
 void TopUpAll(Core& core, std::vector<float>& scratch, std::vector<std::int16_t>& pcm) {
@@ -304,6 +329,7 @@ class AlStream : public sound::AudioStream {
         Locked lock(*core_);
         StreamState& s = *state_;
         s.wantPlaying = true;
+        if (SourceState(s.source) != AL_PLAYING) Revive(s);
         if (!s.queued.empty() && SourceState(s.source) != AL_PLAYING) alSourcePlay(s.source);
     }
     void Halt() override {
@@ -348,15 +374,188 @@ class AlStream : public sound::AudioStream {
     std::shared_ptr<StreamState> state_;
 };
 
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
 // The system's output, which plays one stream: the mix made on the loopback core,
-// after the limiter.
+// after the limiter. Everything here runs on the speaking thread with the output's
+// core locked.
 struct Speaker {
     std::shared_ptr<Core> core;  // the output device and its context
     ALuint source = 0;
     std::vector<ALuint> freeBuffers;
-    int buffers = 0;  // queued or free
-    bool started = false;
-    bool floats = false;  // the output takes float samples
+    std::deque<ALuint> queued;                      // oldest first
+    bool floats = false;                            // the output takes float samples
+    std::int64_t periodFrames = 1024;               // what the output takes at a time
+    LPALCGETINTEGER64VSOFT getInteger64 = nullptr;  // the output's clock, when it has one
+    LPALGETSOURCEI64VSOFT getSource64 = nullptr;
+
+    // The output's clock (nanoseconds of samples it has taken) against ours: per bucket
+    // of our time, the lowest difference seen. Their least is where the output's clock
+    // started; until a second has passed, a period earlier than the first look said.
+    std::array<std::int64_t, kClockBuckets> lowest{};
+    std::int64_t newestBucket = -1;
+    std::int64_t firstGuess = 0;
+    std::int64_t firstGuessUntil = 0;
+    std::int64_t playedNs = 0;  // stands in for the clock on an output without one
+
+    // A run: the source playing without a break since it was last started.
+    bool running = false;
+    std::int64_t runStart = 0;   // on the output's clock, when the run's first frame is taken
+    std::int64_t runQueued = 0;  // frames
+    std::int64_t runPlayed = 0;  // frames taken back as played
+
+    double lead = kLeadLeast;
+    std::int64_t calmSince = 0;
+    std::uint64_t ranDry = 0;
+
+    int Rate() const { return core->sampleRate; }
+    std::int64_t FramesToNs(double frames) const { return std::int64_t(frames * 1e9 / Rate()); }
+    double NsToFrames(std::int64_t ns) const { return double(ns) * Rate() / 1e9; }
+
+    std::int64_t OutputClock() {
+        if (!getInteger64) return playedNs;
+        ALCint64SOFT clock = 0;
+        getInteger64(core->device, ALC_DEVICE_CLOCK_SOFT, 1, &clock);
+        return clock;
+    }
+
+    void Look(std::int64_t now) {
+        const std::int64_t offset = now - OutputClock();
+        const std::int64_t bucket = now / std::int64_t(kClockBucketSeconds * 1e9);
+        if (newestBucket < 0) {
+            firstGuess = offset - FramesToNs(double(periodFrames));
+            firstGuessUntil = now + 1'000'000'000;
+        }
+        for (std::int64_t b = std::max(newestBucket + 1, bucket - std::int64_t(kClockBuckets) + 1);
+             b <= bucket; ++b)
+            lowest[std::size_t(b) % kClockBuckets] = std::numeric_limits<std::int64_t>::max();
+        newestBucket = std::max(newestBucket, bucket);
+        auto& slot = lowest[std::size_t(bucket) % kClockBuckets];
+        slot = std::min(slot, offset);
+    }
+
+    // Our time at which the output's clock read 0.
+    std::int64_t ClockOrigin(std::int64_t now) const {
+        std::int64_t origin = *std::min_element(lowest.begin(), lowest.end());
+        if (now < firstGuessUntil) origin = std::min(origin, firstGuess);
+        return origin;
+    }
+
+    // Frames of this run the output will have taken by `now`, at the most.
+    double Due(std::int64_t now) const { return NsToFrames(now - ClockOrigin(now) - runStart); }
+
+    void TakeBack(ALint blocks) {
+        for (; blocks > 0 && !queued.empty(); --blocks) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(source, 1, &buffer);
+            queued.pop_front();
+            freeBuffers.push_back(buffer);
+            runPlayed += std::int64_t(kSpeakerBlockFrames);
+            playedNs += FramesToNs(double(kSpeakerBlockFrames));
+        }
+    }
+
+    // The source played all it had and stopped, every block still queued: they come off
+    // (starting it as it is would play them again) and the next run starts afresh.
+    void RanDry(std::int64_t now) {
+        const double late = (Due(now) - double(runQueued)) / Rate();
+        TakeBack(ALint(queued.size()));
+        alSourceRewind(source);
+        running = false;
+        ++ranDry;
+        if (late < kStallSeconds) {
+            lead = std::min(lead + kLeadStep, kLeadMost);
+            calmSince = now;
+        }
+        // Without the output's own clock the stand-in stood still while nothing played.
+        if (!getInteger64) newestBucket = -1, lowest.fill(std::numeric_limits<std::int64_t>::max());
+    }
+
+    // Frames to add now, after a look at the output.
+    std::int64_t Want(std::int64_t now) {
+        if (running) {
+            if (SourceState(source) == AL_STOPPED) {
+                RanDry(now);
+            } else {
+                ALint processed = 0;
+                alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+                TakeBack(processed);
+                if (getSource64) {
+                    // Where the run started, exactly, from the output's clock at the
+                    // source's place in its queue.
+                    ALint64SOFT at[2] = {0, 0};
+                    getSource64(source, AL_SAMPLE_OFFSET_CLOCK_SOFT, at);
+                    runStart = at[1] - FramesToNs(double(runPlayed + (at[0] >> 32)));
+                }
+            }
+        }
+        Look(now);
+        if (!running) {
+            runStart = OutputClock();  // the next frames the output takes
+            runQueued = runPlayed = 0;
+        }
+        if (now - calmSince > std::int64_t(kLeadEaseAfter * 1e9) && lead > kLeadLeast) {
+            lead = std::max(lead - 0.001, kLeadLeast);
+            calmSince = now;
+        }
+        const double want = Due(now) + lead * Rate() - double(runQueued);
+        const auto most = std::int64_t(kQueueMostSeconds * Rate());
+        return std::clamp(std::int64_t(std::ceil(want)), std::int64_t(running ? 0 : 1), most);
+    }
+
+    // Our time at which the run will be down to its lead.
+    std::int64_t NextLook(std::int64_t now) const {
+        return ClockOrigin(now) + runStart + FramesToNs(double(runQueued) - lead * Rate());
+    }
+
+    void Queue(const float* block, std::vector<std::int16_t>& pcm) {
+        if (running && SourceState(source) == AL_STOPPED) RanDry(NowNs());
+        if (!running && queued.empty()) {
+            runStart = OutputClock();
+            runQueued = runPlayed = 0;
+        }
+        if (freeBuffers.empty()) {
+            ALuint more = 0;
+            alGetError();
+            alGenBuffers(1, &more);
+            if (alGetError() != AL_NO_ERROR) return;
+            freeBuffers.push_back(more);
+        }
+        const ALuint buffer = freeBuffers.back();
+        freeBuffers.pop_back();
+        const std::size_t samples = kSpeakerBlockFrames * 2;
+        if (floats) {
+            alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, block, ALsizei(samples * sizeof(float)), Rate());
+        } else {
+            pcm.resize(samples);
+            for (std::size_t k = 0; k < samples; ++k)
+                pcm[k] = static_cast<std::int16_t>(std::lround(std::clamp(block[k], -1.0f, 1.0f) * 32767.0f));
+            alBufferData(buffer, AL_FORMAT_STEREO16, pcm.data(), ALsizei(samples * sizeof(std::int16_t)),
+                         Rate());
+        }
+        alSourceQueueBuffers(source, 1, &buffer);
+        queued.push_back(buffer);
+        runQueued += std::int64_t(kSpeakerBlockFrames);
+    }
+
+    void Start() {
+        if (running || queued.empty()) return;
+        runStart = OutputClock();  // it plays from the next frames the output takes
+        alSourcePlay(source);
+        running = true;
+    }
+
+    ~Speaker() {
+        if (!core) return;
+        Locked lock(*core);
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        alDeleteSources(1, &source);
+        freeBuffers.insert(freeBuffers.end(), queued.begin(), queued.end());
+        alDeleteBuffers(ALsizei(freeBuffers.size()), freeBuffers.data());
+    }
 };
 
 class Device : public OpenALDevice {
@@ -375,22 +574,10 @@ class Device : public OpenALDevice {
         wake_.notify_all();
         if (thread_.joinable()) thread_.join();
         if (speakerThread_.joinable()) speakerThread_.join();
-        if (speaker_) {
-            Locked lock(*speaker_->core);
-            alSourceStop(speaker_->source);  // every queued block counts as processed now
-            ALint processed = 0;
-            alGetSourcei(speaker_->source, AL_BUFFERS_PROCESSED, &processed);
-            for (; processed > 0; --processed) {
-                ALuint buffer = 0;
-                alSourceUnqueueBuffers(speaker_->source, 1, &buffer);
-                speaker_->freeBuffers.push_back(buffer);
-            }
-            alDeleteSources(1, &speaker_->source);
-            alDeleteBuffers(ALsizei(speaker_->freeBuffers.size()), speaker_->freeBuffers.data());
-        }
+        speaker_.reset();
     }
 
-    bool Silent() const override { return core_->kind != Kind::Output; }
+    bool Silent() const override { return core_->kind != Kind::Output || lost_; }
     int SampleRate() const override { return core_->sampleRate; }
 
     std::shared_ptr<sound::AudioBuffer> CreateBuffer(const sound::PcmData& pcm) override {
@@ -465,63 +652,55 @@ class Device : public OpenALDevice {
         }
     }
 
-    // Output: mixes, limits and hands the result to the loudspeakers as fast as they
-    // take it. The streams are fed by Run, so a slow decoder never starves the speakers.
+    // Output: mixes, limits and hands the result to the loudspeakers a block at a time,
+    // keeping the lead ahead of what they take. The streams are fed by Run, so a slow
+    // decoder never starves the speakers.
     void Speak() {
         Speaker& sp = *speaker_;
         std::vector<float> block(kSpeakerBlockFrames * 2);
         std::vector<std::int16_t> pcm;
+        {
+            Locked speaking(*sp.core);
+            sp.calmSince = NowNs();
+        }
         std::unique_lock lock(threadMutex_);
         while (!quit_) {
             lock.unlock();
-            std::size_t room = 0;
+            std::int64_t blocks = 0;
             {
                 Locked speaking(*sp.core);
-                ALint processed = 0;
-                alGetSourcei(sp.source, AL_BUFFERS_PROCESSED, &processed);
-                for (; processed > 0; --processed) {
-                    ALuint buffer = 0;
-                    alSourceUnqueueBuffers(sp.source, 1, &buffer);
-                    sp.freeBuffers.push_back(buffer);
+                ALCint connected = ALC_TRUE;
+                alcGetIntegerv(sp.core->device, ALC_CONNECTED, 1, &connected);
+                if (!connected) {
+                    // Unplugged, or its driver failed: the game goes on, mixed in real
+                    // time and heard by no one, as without a sound device.
+                    alSourceStop(sp.source);
+                    lost_ = true;
+                    static std::once_flag told;
+                    std::call_once(told, [] {
+                        std::fputs("quorvel: the sound device was lost; the game plays on without sound\n",
+                                   stderr);
+                    });
+                    break;
                 }
-                if (sp.started && SourceState(sp.source) != AL_PLAYING && sp.buffers < kSpeakerMostBuffers) {
-                    ALuint more[kSpeakerMoreBuffers] = {};
-                    alGetError();
-                    alGenBuffers(kSpeakerMoreBuffers, more);
-                    if (alGetError() == AL_NO_ERROR) {
-                        sp.freeBuffers.insert(sp.freeBuffers.end(), more, more + kSpeakerMoreBuffers);
-                        sp.buffers += kSpeakerMoreBuffers;
-                    }
-                }
-                room = sp.freeBuffers.size();
+                const std::int64_t frames = sp.Want(NowNs());
+                blocks = (frames + std::int64_t(kSpeakerBlockFrames) - 1) / std::int64_t(kSpeakerBlockFrames);
             }
-            for (std::size_t i = 0; i < room; ++i) {
+            for (std::int64_t i = 0; i < blocks; ++i) {
                 MixInto(block.data(), kSpeakerBlockFrames, false);
                 limiter_.Process(block.data(), kSpeakerBlockFrames);
                 Locked speaking(*sp.core);
-                const ALuint buffer = sp.freeBuffers.back();
-                sp.freeBuffers.pop_back();
-                if (sp.floats) {
-                    alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, block.data(),
-                                 ALsizei(block.size() * sizeof(float)), core_->sampleRate);
-                } else {
-                    pcm.resize(block.size());
-                    for (std::size_t k = 0; k < block.size(); ++k)
-                        pcm[k] = static_cast<std::int16_t>(
-                            std::lround(std::clamp(block[k], -1.0f, 1.0f) * 32767.0f));
-                    alBufferData(buffer, AL_FORMAT_STEREO16, pcm.data(),
-                                 ALsizei(pcm.size() * sizeof(std::int16_t)), core_->sampleRate);
-                }
-                alSourceQueueBuffers(sp.source, 1, &buffer);
+                sp.Queue(block.data(), pcm);
             }
-            if (room > 0) {
-                // Started at first, and again after the speakers ran dry.
+            std::int64_t next = 0;
+            {
                 Locked speaking(*sp.core);
-                if (SourceState(sp.source) != AL_PLAYING) alSourcePlay(sp.source);
-                sp.started = true;
+                sp.Start();
+                const std::int64_t now = NowNs();
+                next = std::clamp(sp.NextLook(now), now + 500'000, now + 10'000'000);
             }
             lock.lock();
-            wake_.wait_for(lock, std::chrono::milliseconds(3));
+            wake_.wait_until(lock, Clock::time_point(std::chrono::nanoseconds(next)), [&] { return quit_; });
         }
     }
 
@@ -530,13 +709,15 @@ class Device : public OpenALDevice {
         std::vector<float> discard;
         auto last = Clock::now();
         double owed = 0;
+        bool silent = false;
         std::unique_lock lock(threadMutex_);
         while (!quit_) {
             wake_.wait_for(lock, std::chrono::milliseconds(10));
             if (quit_) break;
             lock.unlock();
-            if (core_->kind == Kind::Silent) {
+            if (core_->kind == Kind::Silent || lost_) {
                 const auto now = Clock::now();
+                if (!silent) last = now, silent = true;
                 owed += std::chrono::duration<double>(now - last).count() * core_->sampleRate;
                 owed = std::min(owed, 0.25 * core_->sampleRate);  // after a stall, catch up only a little
                 last = now;
@@ -561,6 +742,7 @@ class Device : public OpenALDevice {
     std::mutex threadMutex_;
     std::condition_variable wake_;
     bool quit_ = false;
+    std::atomic<bool> lost_ = false;  // the output went away; mixed as the silent kind is
 };
 
 bool LoadThreadContext() {
@@ -612,20 +794,35 @@ std::shared_ptr<OpenALDevice> SpeakTo(std::shared_ptr<Core> output) {
     if (!mix) return nullptr;
     auto speaker = std::make_unique<Speaker>();
     speaker->core = std::move(output);
+    bool made = false;
     {
         Locked lock(*speaker->core);
+        ALCdevice* device = speaker->core->device;
         alGetError();
         alGenSources(1, &speaker->source);
-        speaker->freeBuffers.resize(kSpeakerBuffers);
-        speaker->buffers = kSpeakerBuffers;
-        alGenBuffers(kSpeakerBuffers, speaker->freeBuffers.data());
-        if (alGetError() != AL_NO_ERROR) return nullptr;
-        alSourcei(speaker->source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSourcef(speaker->source, AL_ROLLOFF_FACTOR, 0.0f);
-        // Left to the left speaker and right to the right, untouched.
-        if (alIsExtensionPresent("AL_SOFT_direct_channels"))
-            alSourcei(speaker->source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
-        speaker->floats = alIsExtensionPresent("AL_EXT_FLOAT32");
+        made = alGetError() == AL_NO_ERROR;
+        if (made) {
+            alSourcei(speaker->source, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSourcef(speaker->source, AL_ROLLOFF_FACTOR, 0.0f);
+            // Left to the left speaker and right to the right, untouched.
+            if (alIsExtensionPresent("AL_SOFT_direct_channels"))
+                alSourcei(speaker->source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+            speaker->floats = alIsExtensionPresent("AL_EXT_FLOAT32");
+            ALCint refresh = 0;
+            alcGetIntegerv(device, ALC_REFRESH, 1, &refresh);
+            if (refresh > 0) speaker->periodFrames = std::max(1, speaker->core->sampleRate / refresh);
+            if (alcIsExtensionPresent(device, "ALC_SOFT_device_clock")) {
+                speaker->getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(
+                    alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+                if (speaker->getInteger64 && alIsExtensionPresent("AL_SOFT_source_latency"))
+                    speaker->getSource64 =
+                        reinterpret_cast<LPALGETSOURCEI64VSOFT>(alGetProcAddress("alGetSourcei64vSOFT"));
+            }
+        }
+    }
+    if (!made) {
+        speaker->source = 0;
+        return nullptr;
     }
     return std::make_shared<Device>(std::move(mix), std::move(speaker));
 }

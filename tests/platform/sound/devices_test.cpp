@@ -11,6 +11,7 @@
 #include "platform/al/openal_device.h"
 #include "platform/sound/null_device.h"
 #include "platform/sound/sound_fixtures.h"
+#include "platform/sound/wave_child.h"
 
 namespace quorvel::sound {
 namespace {
@@ -184,13 +185,16 @@ INSTANTIATE_TEST_SUITE_P(Devices, RealTimeDevice,
 
 // Without a sound card the player is told once, in one line, that the game plays
 // without sound; the sound libraries' own reports of the missing card stay off stderr.
+// Once said, it is not said again in the same process: the test has one of its own.
 TEST(OutputDevice, WithoutASoundCardOneLineSaysSo) {
+    const auto child = test::WaveChild::WithoutWriter();
+    if (!child.InChild()) return;
     testing::internal::CaptureStderr();
     const auto device = al::OpenOutputDevice();
     const auto again = al::OpenOutputDevice();
     const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(device && again);
-    if (!device->Silent()) GTEST_SKIP() << "this machine has a sound device";
+    if (!device->Silent()) return child.Skipped("this machine has a sound device");
     EXPECT_EQ(said, "quorvel: no sound device opened; the game plays without sound\n");
 }
 

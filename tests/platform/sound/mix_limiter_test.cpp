@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <thread>
 #include <functional>
 #include <numbers>
@@ -19,7 +17,8 @@
 #include "platform/al/mix_limiter.h"
 #include "platform/al/openal_device.h"
 #include "platform/sound/sound_fixtures.h"
-#include "support/temp_folder.h"
+#include "platform/sound/wave_child.h"
+#include "platform/sound/wave_writer.h"
 
 namespace quorvel::al {
 namespace {
@@ -179,18 +178,15 @@ TEST(LoopbackDevice, AFightsPileUpStaysUnderMinusOneDbTruePeak) {
 }
 
 // The output device plays the limited mix too: OpenAL's wave writer stands in for the
-// speakers (it is told so before the first OpenAL call of this process) and keeps what
-// they would have played.
+// speakers (in a process of the test's own, see wave_child.h) and keeps what they
+// would have played.
 TEST(OutputDevice, PlaysTheLimitedMix) {
-    test::TempFolder folder;
-    const std::string wav = (folder.path() / "mix.wav").string();
-    folder.Write("alsoft.conf",
-                 "[general]\ndrivers = wave\nsample-type = float32\n[wave]\nfile = " + wav + "\n");
-    setenv("ALSOFT_CONF", (folder.path() / "alsoft.conf").c_str(), 1);
+    test::WaveChild child;
+    if (!child.InChild()) return;
     {
         auto device = OpenOutputDevice();
         ASSERT_TRUE(device);
-        if (device->Silent()) GTEST_SKIP() << "this OpenAL has no wave writer";
+        if (device->Silent()) return child.Skipped("this OpenAL has no wave writer");
         std::vector<std::unique_ptr<sound::AudioSource>> sources;
         for (unsigned k = 0; k < 4; ++k) {
             std::vector<float> burst = Burst(0.5, 0.89, 30 + k, 1);
@@ -204,23 +200,19 @@ TEST(OutputDevice, PlaysTheLimitedMix) {
         }
         for (const auto& source : sources)
             source->Play(false);
-        // Mixed once the sources end; heard once the speakers' queue has played out too.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // Mixed once the sources end; heard once the speakers have taken what was queued
+        // ahead of them too, well within a further half second of output.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (sources.front()->Playing() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const test::WaveTap tap(child.File());
+        const std::int64_t ended = tap.Frames();
+        while (tap.Frames() < ended + kRate / 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }  // closing the device finishes the file
-    const std::string bytes = folder.Read("mix.wav");
-    const std::size_t data = bytes.find("data");
-    ASSERT_NE(data, std::string::npos);
-    std::uint32_t rate = 0;
-    std::uint16_t bits = 0;
-    std::memcpy(&rate, bytes.data() + 24, 4);
-    std::memcpy(&bits, bytes.data() + 34, 2);
-    ASSERT_EQ(bits, 32) << "float samples";
-    std::vector<float> heard((bytes.size() - data - 8) / sizeof(float));
-    std::memcpy(heard.data(), bytes.data() + data + 8, heard.size() * sizeof(float));
-    const double peak = content::TruePeakDb(heard.data(), heard.size() / 2, 2, int(rate));
+    const test::WaveTap tap(child.File());
+    const std::vector<float> heard = tap.Samples();
+    const double peak = content::TruePeakDb(heard.data(), heard.size() / 2, 2, tap.Rate());
     EXPECT_GT(peak, -3.0) << "the bursts were played";
     EXPECT_LT(peak, -1.0);
 }
