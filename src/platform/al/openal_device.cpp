@@ -4,6 +4,8 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -47,14 +49,15 @@ constexpr std::size_t kStreamBlockFrames = 2048;
 constexpr int kStreamBuffers = 6;
 // The limited mix goes to the loudspeakers in small blocks, kept only a few milliseconds
 // ahead of what the output will take next (the lead): everything queued in front of a
-// new sound delays it. The lead grows a little each time the speakers run dry while we
-// were late, and eases back after a quiet spell; a long stall (the whole machine held
+// new sound delays it. The lead grows by as much as we were late each time the speakers
+// run dry, and eases back slowly after a quiet spell; a long stall (the whole machine held
 // up) is not something a lead could have covered, so it leaves the lead alone.
 constexpr std::size_t kSpeakerBlockFrames = 128;
 constexpr double kLeadLeast = 0.004;  // seconds
 constexpr double kLeadMost = 0.060;
-constexpr double kLeadStep = 0.004;
-constexpr double kLeadEaseAfter = 10.0;  // seconds without running dry, per millisecond less
+constexpr double kLeadStep = 0.002;     // besides how late we were
+constexpr double kLeadEaseAfter = 5.0;  // seconds without running dry, for a step back
+constexpr double kLeadEase = 0.1;       // share of the lead over the least given back
 constexpr double kStallSeconds = 0.05;
 constexpr double kQueueMostSeconds = 0.5;
 // The output's clock is read against ours; its lowest offset over the last few seconds
@@ -407,8 +410,9 @@ struct Speaker {
     std::int64_t runPlayed = 0;  // frames taken back as played
 
     double lead = kLeadLeast;
+    bool catchingUp = false;
+    std::int64_t planned = 0;  // when this pass of the speaking thread was meant to start
     std::int64_t calmSince = 0;
-    std::uint64_t ranDry = 0;
 
     int Rate() const { return core->sampleRate; }
     std::int64_t FramesToNs(double frames) const { return std::int64_t(frames * 1e9 / Rate()); }
@@ -464,9 +468,12 @@ struct Speaker {
         TakeBack(ALint(queued.size()));
         alSourceRewind(source);
         running = false;
-        ++ranDry;
-        if (late < kStallSeconds) {
-            lead = std::min(lead + kLeadStep, kLeadMost);
+        if (late < kStallSeconds && !catchingUp) {
+            // By as much as this thread came late, which the lead is there to cover; a
+            // misjudged clock has put itself right by now.
+            const double ours = double(now - planned) / 1e9;
+            lead =
+                std::min(lead + std::clamp(std::min(late, ours), 0.0, kStallSeconds) + kLeadStep, kLeadMost);
             calmSince = now;
         }
         // Without the output's own clock the stand-in stood still while nothing played.
@@ -497,10 +504,14 @@ struct Speaker {
             runQueued = runPlayed = 0;
         }
         if (now - calmSince > std::int64_t(kLeadEaseAfter * 1e9) && lead > kLeadLeast) {
-            lead = std::max(lead - 0.001, kLeadLeast);
+            lead = std::max(lead - kLeadEase * (lead - kLeadLeast) - 0.0005, kLeadLeast);
             calmSince = now;
         }
         const double want = Due(now) + lead * Rate() - double(runQueued);
+        // Far behind: the output was held up with us (the machine stalled) and takes
+        // the backlog at once, faster than it can be mixed; running dry meanwhile says
+        // nothing about the lead.
+        catchingUp = want > (lead + kStallSeconds) * Rate();
         const auto most = std::int64_t(kQueueMostSeconds * Rate());
         return std::clamp(std::int64_t(std::ceil(want)), std::int64_t(running ? 0 : 1), most);
     }
@@ -656,12 +667,18 @@ class Device : public OpenALDevice {
     // keeping the lead ahead of what they take. The streams are fed by Run, so a slow
     // decoder never starves the speakers.
     void Speak() {
+        // The lowest real-time priority, where the system grants it (as it does to audio
+        // threads): a busy machine then wakes this thread on time. Elsewhere the lead
+        // grows to cover how late it wakes.
+        sched_param realTime{};
+        realTime.sched_priority = sched_get_priority_min(SCHED_RR);
+        pthread_setschedparam(pthread_self(), SCHED_RR, &realTime);
         Speaker& sp = *speaker_;
         std::vector<float> block(kSpeakerBlockFrames * 2);
         std::vector<std::int16_t> pcm;
         {
             Locked speaking(*sp.core);
-            sp.calmSince = NowNs();
+            sp.calmSince = sp.planned = NowNs();
         }
         std::unique_lock lock(threadMutex_);
         while (!quit_) {
@@ -701,6 +718,7 @@ class Device : public OpenALDevice {
             }
             lock.lock();
             wake_.wait_until(lock, Clock::time_point(std::chrono::nanoseconds(next)), [&] { return quit_; });
+            sp.planned = next;
         }
     }
 

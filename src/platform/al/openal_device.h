@@ -19,7 +19,8 @@ namespace quorvel::al {
 
 class OpenALDevice : public sound::AudioDevice {
   public:
-    // True when nothing reaches a loudspeaker (the silent fallback, or loopback).
+    // True when nothing reaches a loudspeaker (the silent fallback, loopback, or an
+    // output that was lost while the game ran).
     virtual bool Silent() const = 0;
     virtual int SampleRate() const = 0;
     // Loopback only: mixes `frames` stereo frames and returns them interleaved
