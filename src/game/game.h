@@ -111,6 +111,9 @@ void ExplodeStation();
 void RunShipDeath(bool& done);
 void AnimateShipDebris();
 void CheckPlayfieldBounds();
+// The looping too-far warning ends (a lost ship hears it no more); the next crossing
+// starts it again.
+void StopTooFarWarning();
 void AlienApproachWarning();
 void AlienFlybyAttack();
 // Clears the bounds, warning and fly-by state (a run's start, a restart, a load).

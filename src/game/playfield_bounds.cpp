@@ -30,11 +30,7 @@ void WarnTooFar() {
         SoundObj->PlaySound(0, true);
         Hazards.TooFarSounded = true;
     }
-    if (!Hazards.PastWarnBound) {
-        // Back inside: the warning stops, and the next crossing starts it again.
-        if (Hazards.TooFarSounded && SoundObj->SelectSound("toofar")) SoundObj->StopSound();
-        Hazards.TooFarSounded = false;
-    }
+    if (!Hazards.PastWarnBound) StopTooFarWarning();  // back inside
 }
 
 // A new sequence starts with a fly-by of its own.
@@ -83,6 +79,11 @@ void CheckPlayfieldBounds() {
     ClearFlyby();
     BoundsEnforcer();
     Hazards.OutOfBounds = true;
+}
+
+void StopTooFarWarning() {
+    if (Hazards.TooFarSounded && SoundObj->SelectSound("toofar")) SoundObj->StopSound();
+    Hazards.TooFarSounded = false;
 }
 
 void ClearBoundsAndFlyby() {

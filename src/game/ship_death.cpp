@@ -114,6 +114,8 @@ void ExplodeStation() {
 }
 
 void RunShipDeath(bool& done) {
+    // Whatever was lost, the game-over page that follows is not to be drowned out.
+    StopTooFarWarning();
     if (Hazards.StationLost) {
         RunStationLoss(done);
         return;

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
+#include "game/effect_sounds.h"
 #include "game/fireball_view.h"
 #include "game/level_in_play.h"
 #include "platform/engine/scene.h"
@@ -37,30 +37,8 @@ class ShipLoss : public test::LevelInPlay {
         return MeshObj->GetPosition();
     }
     static bool Shown(const std::string& key) { return MeshObj->SelectMesh(key) && MeshObj->GetVisible(); }
-    // Starts of the sounds loaded from `file`.
-    int Plays(const std::string& file) {
-        std::set<int> handles;
-        int n = 0;
-        for (const auto& e : h.Audio().Events()) {
-            if (e.kind == engine::NullAudioSink::Event::Kind::Load && e.path.find(file) != std::string::npos)
-                handles.insert(e.handle);
-            if (e.kind == engine::NullAudioSink::Event::Kind::Play && handles.count(e.handle)) ++n;
-        }
-        return n;
-    }
-    // Whether a sound loaded from `file` is looping now.
-    bool Looping(const std::string& file) {
-        std::set<int> handles, looping;
-        for (const auto& e : h.Audio().Events()) {
-            using Kind = engine::NullAudioSink::Event::Kind;
-            if (e.kind == Kind::Load && e.path.find(file) != std::string::npos) handles.insert(e.handle);
-            if (!handles.count(e.handle)) continue;
-            if (e.kind == Kind::Play && e.loop) looping.insert(e.handle);
-            if (e.kind == Kind::Stop || e.kind == Kind::Release || (e.kind == Kind::Play && !e.loop))
-                looping.erase(e.handle);
-        }
-        return !looping.empty();
-    }
+    int Plays(const std::string& file) { return test::SoundStarts(h, file); }
+    bool Looping(const std::string& file) { return test::SoundLooping(h, file); }
 };
 
 TEST_F(ShipLoss, TheCameraPullsBackThenTheShipExplodesThenDeathIsDone) {
