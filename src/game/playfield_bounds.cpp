@@ -39,6 +39,7 @@ void ClearFlyby() {
     Hazards.FlybySounded = false;
     Hazards.FlybyShotCount = 0;
     Hazards.FlybyShipHit = false;
+    Hazards.FlybyBlastStarted = false;
     Hazards.FlybyExplosionTime = 0;
     Hazards.FlybyExplosionOver = false;
 }

@@ -91,6 +91,14 @@ void PlaceShipWreck() {
     Hazards.ShipWreckPlaced = true;
 }
 
+void StartShipFireball() {
+    UpdateCameraVectors();
+    StartLossExplosion(LevelEnd.ShipPos, 1, 10);
+    PlayExplosionSound();
+    HideShipModel();
+    StopTooFarWarning();
+}
+
 void ExplodeShip() {
     // Several routines may report the same loss in one frame: the first places the wreck.
     if (Hazards.ShipWreckPlaced || Hazards.StationLost) return;
@@ -140,9 +148,7 @@ void RunShipDeath(bool& done) {
     // record is held while a loss runs.
     UpdateCameraVectors();
     if (!Hazards.DeathSeqFlag) {
-        StartLossExplosion(LevelEnd.ShipPos, 1, 10);
-        PlayExplosionSound();
-        HideShipModel();
+        StartShipFireball();
         Hazards.DeathSeqFlag = true;
     }
     if (Level.ExplosionActive) AnimateExplosionFlipbook();
