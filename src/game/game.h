@@ -107,6 +107,8 @@ void ExplodeShip();
 // The station is lost (and the ship with it): the destruction sequence shows the station
 // going up.
 void ExplodeStation();
+// A station lost with the last life stands again, whole, for the next (a restart, a load).
+void RestoreLostStation();
 // One frame of the ship's death; sets done once the explosion has ended.
 void RunShipDeath(bool& done);
 void AnimateShipDebris();

@@ -94,6 +94,7 @@ void ClearBoundsAndFlyby() {
     Hazards.WarningSounded = false;
     ClearFlyby();
     // A new life: its loss places a wreck and runs an explosion of its own.
+    RestoreLostStation();
     Hazards.ShipWreckPlaced = false;
     Hazards.StationLost = false;
     Hazards.DeathSeqFlag = false;

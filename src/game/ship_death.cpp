@@ -5,6 +5,7 @@
 #include <string>
 
 #include "assets/assets.h"
+#include "combat/combat.h"
 #include "common/common.h"
 #include "common/engine_objects.h"
 #include "game/game.h"
@@ -31,6 +32,11 @@ constexpr float StationFireballSize = 6;
 constexpr float StationFireballLift = 500;
 constexpr float StationViewDistance = 2000;
 
+// The flip-book frame from which the fire is hot and wider than the station (its
+// billows pass the station's radius a quarter of the way in): the station goes then,
+// unseen behind it, so the loss leaves no whole station standing.
+constexpr int StationGoneFrame = 16;
+
 Vector StationPosition() {
     return MeshObj->SelectMeshById(Level.StationId) ? MeshObj->GetPosition() : Level.StationPos;
 }
@@ -43,6 +49,14 @@ void PlaceCameraFacingStation(const Vector& station) {
     CameraObj->SetCameraPosition(station + away * StationViewDistance);
     CameraObj->CameraLookAt(station);
     UpdateCameraVectors();
+}
+
+// The station and what stands on it: its hull, its energy core and the radar dish.
+void SetStationVisible(bool visible) {
+    if (MeshObj->SelectMeshById(Level.StationId)) MeshObj->SetVisible(visible);
+    if (MeshObj->SelectMesh("energycore")) MeshObj->SetVisible(visible);
+    // The dish stands on the first station only; the play shows it again each frame.
+    if (!visible && AnimMeshObj->SelectModelById(ForceField.RadarMesh)) AnimMeshObj->SetVisible(false);
 }
 
 void RunStationLoss(bool& done) {
@@ -63,6 +77,7 @@ void RunStationLoss(bool& done) {
     // The play that moves the shock waves is held while a loss runs.
     if (Effects.ShockWave) Effects.ShockWave->Poll(f);
     if (Level.ExplosionActive) AnimateExplosionFlipbook();
+    if (Level.ExplosionActive && Effects.FlipFrame > StationGoneFrame) SetStationVisible(false);
     if (!Level.ExplosionActive) done = true;
 }
 
@@ -119,6 +134,10 @@ void ExplodeStation() {
     SetBurningPartsVisible(false);
     for (int i = 1; i <= 20; ++i)
         if (MeshObj->SelectMesh("shipchk" + std::to_string(i))) MeshObj->SetVisible(false);
+}
+
+void RestoreLostStation() {
+    if (Hazards.StationLost) SetStationVisible(true);
 }
 
 void RunShipDeath(bool& done) {
