@@ -51,12 +51,21 @@ void PlaceCameraFacingStation(const Vector& station) {
     UpdateCameraVectors();
 }
 
-// The station and what stands on it: its hull, its energy core and the radar dish.
+// The station and what goes with it: its hull, its energy core and the core's glow, the
+// radar dish and the smoke of its damage.
 void SetStationVisible(bool visible) {
     if (MeshObj->SelectMeshById(Level.StationId)) MeshObj->SetVisible(visible);
     if (MeshObj->SelectMesh("energycore")) MeshObj->SetVisible(visible);
+    if (ParticleObj->SelectSystem("ecore")) ParticleObj->SetEmitting(visible);
+    if (visible) {
+        SetStationDamageSmoke();  // as its damage stands
+        return;
+    }
+    for (int k = 1; k <= 4; ++k)
+        if (ParticleObj->SelectSystemById(Effects.SmokeFx[std::size_t(k)].SystemId))
+            ParticleObj->SetEmitting(false);
     // The dish stands on the first station only; the play shows it again each frame.
-    if (!visible && AnimMeshObj->SelectModelById(ForceField.RadarMesh)) AnimMeshObj->SetVisible(false);
+    if (AnimMeshObj->SelectModelById(ForceField.RadarMesh)) AnimMeshObj->SetVisible(false);
 }
 
 void RunStationLoss(bool& done) {

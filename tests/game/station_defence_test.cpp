@@ -188,10 +188,10 @@ TEST_F(StationDefence, ALostStationGoesUpInAFireballInView) {
 }
 
 // A lost station does not stand whole behind its fireball or behind the game-over page:
-// it is there while the fire swells, and goes, with its energy core and radar dish, in
-// a frame where the fireball is shown wider than it on the screen, early enough that
-// the fire is still hot; it stays gone while the game-over menu keeps the sequence
-// running, and a new life finds it whole again.
+// it is there while the fire swells, and goes, with its energy core, the core's glow,
+// its radar dish and its damage smoke, in a frame where the fireball is shown wider
+// than it on the screen, early enough that the fire is still hot; it stays gone while
+// the game-over menu keeps the sequence running, and a new life finds it as it was.
 TEST_F(StationDefence, ALostStationGoesBehindItsFireballAndIsBackForTheNextLife) {
     const engine::MeshItem* stationItem = h.Scene().meshes.Find(Level.StationId);
     ASSERT_TRUE(stationItem && stationItem->geometry);
@@ -200,14 +200,25 @@ TEST_F(StationDefence, ALostStationGoesBehindItsFireballAndIsBackForTheNextLife)
         const engine::ModelItem* radar = h.Scene().models.Find(ForceField.RadarMesh);
         return radar && radar->visible;
     };
+    auto emitting = [&](const std::string& system) {
+        const engine::ParticleItem* p = h.Scene().particles.Find(system);
+        return p && p->emitting;
+    };
     ASSERT_TRUE(radarShown());
     ASSERT_TRUE(Shown("energycore"));
+    ASSERT_TRUE(emitting("ecore"));
+    // Shot at before: its damage smokes.
+    Level.StationDamageLevel = 3;
+    SetStationDamageSmoke();
+    ASSERT_TRUE(emitting("smoke1"));
 
     PutCamera({40, -30, 20});
-    Level.StationDamageLevel = 6;
-    AsteroidAt(200);
-    CheckShipCollisions();
+    // Lost to the shots it took, its smoke still rising.
+    Level.StationHitPoints = 1;
+    sys::QueueRandom({0.5, 0.5});  // a hit that shows: no voice, not glancing
+    StationHit(Level.StationId, StationNow());
     ASSERT_TRUE(Hazards.StationLost);
+    ASSERT_TRUE(emitting("smoke1"));
 
     bool done = false;
     int frame = 0, goneAt = -1;
@@ -225,6 +236,8 @@ TEST_F(StationDefence, ALostStationGoesBehindItsFireballAndIsBackForTheNextLife)
         EXPECT_LE(Effects.FlipFrame, 32) << "the fire is still hot";
         EXPECT_FALSE(Shown("energycore"));
         EXPECT_FALSE(radarShown());
+        EXPECT_FALSE(emitting("ecore"));
+        EXPECT_FALSE(emitting("smoke1"));
     }
     ASSERT_TRUE(done);
     EXPECT_GT(goneAt, 0) << "the station stood whole to the end of its fireball";
@@ -240,6 +253,8 @@ TEST_F(StationDefence, ALostStationGoesBehindItsFireballAndIsBackForTheNextLife)
     Level.ShipDestroyed = false;
     EXPECT_TRUE(stationItem->visible);
     EXPECT_TRUE(Shown("energycore"));
+    EXPECT_TRUE(emitting("ecore"));
+    EXPECT_TRUE(emitting("smoke1"));
     CheckShipCollisions();
     EXPECT_TRUE(radarShown());
 }
