@@ -6,6 +6,7 @@
 #include "common/common.h"
 #include "common/engine_objects.h"
 #include "game/game.h"
+#include "game/ship_wreck.h"
 #include "game/state.h"
 
 namespace quorvel {
@@ -58,12 +59,10 @@ void ApproachShip(const Vector& g) {
 
 // The ship blows up and its wreck drifts; 8.5 s after the blast it counts as lost.
 void DestroyShip() {
-    if (!Level.ExplosionActive && !Hazards.FlybyExplosionOver) {
-        StartExplosionAt(LevelEnd.ShipPos);
-        Effects.ExplosionMode = 2;
-        Level.ExplosionActive = true;
-        PlayExplosionSound();
-        ShowMesh("goldship", false);
+    // The blast comes as the enforcer arrives, whatever kill's explosion is still running.
+    if (!Hazards.FlybyBlastStarted) {
+        StartShipFireball();
+        Hazards.FlybyBlastStarted = true;
         Hazards.FlybyExplosionTime = Campaign.FrameStartTime;
     }
     if (!Hazards.FlybyExplosionOver && Level.ExplosionActive) {

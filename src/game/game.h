@@ -107,10 +107,15 @@ void ExplodeShip();
 // The station is lost (and the ship with it): the destruction sequence shows the station
 // going up.
 void ExplodeStation();
+// A station lost with the last life stands again, whole, for the next (a restart, a load).
+void RestoreLostStation();
 // One frame of the ship's death; sets done once the explosion has ended.
 void RunShipDeath(bool& done);
 void AnimateShipDebris();
 void CheckPlayfieldBounds();
+// The looping too-far warning ends (a lost ship hears it no more); the next crossing
+// starts it again.
+void StopTooFarWarning();
 void AlienApproachWarning();
 void AlienFlybyAttack();
 // Clears the bounds, warning and fly-by state (a run's start, a restart, a load).

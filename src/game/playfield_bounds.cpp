@@ -30,11 +30,7 @@ void WarnTooFar() {
         SoundObj->PlaySound(0, true);
         Hazards.TooFarSounded = true;
     }
-    if (!Hazards.PastWarnBound) {
-        // Back inside: the warning stops, and the next crossing starts it again.
-        if (Hazards.TooFarSounded && SoundObj->SelectSound("toofar")) SoundObj->StopSound();
-        Hazards.TooFarSounded = false;
-    }
+    if (!Hazards.PastWarnBound) StopTooFarWarning();  // back inside
 }
 
 // A new sequence starts with a fly-by of its own.
@@ -43,6 +39,7 @@ void ClearFlyby() {
     Hazards.FlybySounded = false;
     Hazards.FlybyShotCount = 0;
     Hazards.FlybyShipHit = false;
+    Hazards.FlybyBlastStarted = false;
     Hazards.FlybyExplosionTime = 0;
     Hazards.FlybyExplosionOver = false;
 }
@@ -85,6 +82,11 @@ void CheckPlayfieldBounds() {
     Hazards.OutOfBounds = true;
 }
 
+void StopTooFarWarning() {
+    if (Hazards.TooFarSounded && SoundObj->SelectSound("toofar")) SoundObj->StopSound();
+    Hazards.TooFarSounded = false;
+}
+
 void ClearBoundsAndFlyby() {
     Hazards.OutOfBounds = false;
     Hazards.PastWarnBound = false;
@@ -92,6 +94,7 @@ void ClearBoundsAndFlyby() {
     Hazards.WarningSounded = false;
     ClearFlyby();
     // A new life: its loss places a wreck and runs an explosion of its own.
+    RestoreLostStation();
     Hazards.ShipWreckPlaced = false;
     Hazards.StationLost = false;
     Hazards.DeathSeqFlag = false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "assets/assets.h"
+#include "combat/combat.h"
 #include "common/common.h"
 #include "common/engine_objects.h"
 #include "game/game.h"
@@ -31,6 +32,11 @@ constexpr float StationFireballSize = 6;
 constexpr float StationFireballLift = 500;
 constexpr float StationViewDistance = 2000;
 
+// The flip-book frame from which the fire is hot and wider than the station (its
+// billows pass the station's radius a quarter of the way in): the station goes then,
+// unseen behind it, so the loss leaves no whole station standing.
+constexpr int StationGoneFrame = 16;
+
 Vector StationPosition() {
     return MeshObj->SelectMeshById(Level.StationId) ? MeshObj->GetPosition() : Level.StationPos;
 }
@@ -43,6 +49,23 @@ void PlaceCameraFacingStation(const Vector& station) {
     CameraObj->SetCameraPosition(station + away * StationViewDistance);
     CameraObj->CameraLookAt(station);
     UpdateCameraVectors();
+}
+
+// The station and what goes with it: its hull, its energy core and the core's glow, the
+// radar dish and the smoke of its damage.
+void SetStationVisible(bool visible) {
+    if (MeshObj->SelectMeshById(Level.StationId)) MeshObj->SetVisible(visible);
+    if (MeshObj->SelectMesh("energycore")) MeshObj->SetVisible(visible);
+    if (ParticleObj->SelectSystem("ecore")) ParticleObj->SetEmitting(visible);
+    if (visible) {
+        SetStationDamageSmoke();  // as its damage stands
+        return;
+    }
+    for (int k = 1; k <= 4; ++k)
+        if (ParticleObj->SelectSystemById(Effects.SmokeFx[std::size_t(k)].SystemId))
+            ParticleObj->SetEmitting(false);
+    // The dish stands on the first station only; the play shows it again each frame.
+    if (AnimMeshObj->SelectModelById(ForceField.RadarMesh)) AnimMeshObj->SetVisible(false);
 }
 
 void RunStationLoss(bool& done) {
@@ -63,6 +86,7 @@ void RunStationLoss(bool& done) {
     // The play that moves the shock waves is held while a loss runs.
     if (Effects.ShockWave) Effects.ShockWave->Poll(f);
     if (Level.ExplosionActive) AnimateExplosionFlipbook();
+    if (Level.ExplosionActive && Effects.FlipFrame > StationGoneFrame) SetStationVisible(false);
     if (!Level.ExplosionActive) done = true;
 }
 
@@ -91,6 +115,14 @@ void PlaceShipWreck() {
     Hazards.ShipWreckPlaced = true;
 }
 
+void StartShipFireball() {
+    UpdateCameraVectors();
+    StartLossExplosion(LevelEnd.ShipPos, 1, 10);
+    PlayExplosionSound();
+    HideShipModel();
+    StopTooFarWarning();
+}
+
 void ExplodeShip() {
     // Several routines may report the same loss in one frame: the first places the wreck.
     if (Hazards.ShipWreckPlaced || Hazards.StationLost) return;
@@ -113,7 +145,13 @@ void ExplodeStation() {
         if (MeshObj->SelectMesh("shipchk" + std::to_string(i))) MeshObj->SetVisible(false);
 }
 
+void RestoreLostStation() {
+    if (Hazards.StationLost) SetStationVisible(true);
+}
+
 void RunShipDeath(bool& done) {
+    // Whatever was lost, the game-over page that follows is not to be drowned out.
+    StopTooFarWarning();
     if (Hazards.StationLost) {
         RunStationLoss(done);
         return;
@@ -138,9 +176,7 @@ void RunShipDeath(bool& done) {
     // record is held while a loss runs.
     UpdateCameraVectors();
     if (!Hazards.DeathSeqFlag) {
-        StartLossExplosion(LevelEnd.ShipPos, 1, 10);
-        PlayExplosionSound();
-        HideShipModel();
+        StartShipFireball();
         Hazards.DeathSeqFlag = true;
     }
     if (Level.ExplosionActive) AnimateExplosionFlipbook();

@@ -8,4 +8,9 @@ namespace quorvel {
 // (burning parts hidden, chunks shown); marks the wreck of this loss as placed.
 void PlaceShipWreck();
 
+// The ship blows up at ShipPos: the fireball (taking over any explosion still running)
+// faces the camera where it stands now, a blast is heard, the ship model goes, and the
+// too-far warning stops with the ship.
+void StartShipFireball();
+
 }  // namespace quorvel

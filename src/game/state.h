@@ -125,6 +125,7 @@ struct HazardsRecord {
     bool FlybySounded = false;            // the fly-by's opening sounds have played
     int FlybyShotCount = 0;               // further shots sounded, at most 3
     bool FlybyShipHit = false;            // the enforcer has reached the ship
+    bool FlybyBlastStarted = false;       // the ship's fireball has started
     double FlybyExplosionTime = 0;        // FrameStartTime when the ship's explosion began
     bool FlybyExplosionOver = false;      // that explosion has ended
 };

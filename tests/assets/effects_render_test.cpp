@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -71,15 +72,22 @@ class LevelEffectsPicture : public ::testing::Test {
         Ship.CamBasis.CamPos = cam;
     }
 
-    // One frame with the HUD's progress bar, compared with golden/<name>.png.
-    static void ExpectFrame(const std::string& name) {
+    // One frame with the HUD's progress bar, read back as RGBA rows (empty if it cannot be).
+    static std::vector<unsigned char> Shot(int& width, int& height) {
         FrameObj->BeginFrame();
         FrameObj->RenderScene();
         UpdateProgressBar();
         FrameObj->EndFrame();
         std::vector<unsigned char> rgba;
+        if (!sdl::ReadLastFrame(rgba, width, height)) rgba.clear();
+        return rgba;
+    }
+
+    // One frame, compared with golden/<name>.png.
+    static void ExpectFrame(const std::string& name) {
         int width = 0, height = 0;
-        ASSERT_TRUE(sdl::ReadLastFrame(rgba, width, height));
+        const std::vector<unsigned char> rgba = Shot(width, height);
+        ASSERT_FALSE(rgba.empty());
         test::ExpectGolden(std::string(QUORVEL_SOURCE_DIR) + "/tests/assets/golden/" + name + ".png", width,
                            height, rgba);
     }
@@ -168,6 +176,42 @@ TEST_F(LevelEffectsPicture, LightningRoundTheBattleshipInFrontOfTheSky) {
     Hud.HudPointers[19].PointerTarget = ship;
     DrawHudPointers(Ship.CamAxes);
     ExpectFrame("battleship_lightning");
+}
+
+// The space dust over dark space, the rocks out of the way: its specks add to the sky,
+// faint but seen, as they stream past a moving ship. Measured against the same view
+// with the ship standing still, which hides the dust (the specks once added nothing).
+TEST_F(LevelEffectsPicture, SpaceDustShowsOverDarkSpace) {
+    test::LoadRunAt(3);
+    for (int i = 1; i <= Level.AsteroidCount + 1; ++i)
+        if (MeshObj->SelectMeshById(Level.Asteroids[std::size_t(i)].MeshId)) MeshObj->SetVisible(false);
+    // Away from the station, out into space.
+    Look({600, 150, -2500}, {600, 150, 2000});
+    Effects.StarscapeAnchor = {0, 0, 0};
+    Ship.ShipSpeed = 0;
+    UpdateStarscape();
+    int width = 0, height = 0;
+    const std::vector<unsigned char> still = Shot(width, height);
+    Ship.ShipSpeed = 10;
+    UpdateStarscape();
+    const std::vector<unsigned char> moving = Shot(width, height);
+    ASSERT_FALSE(still.empty());
+    ASSERT_EQ(still.size(), moving.size());
+
+    // A speck is a pixel at least 12 levels brighter in some channel than the sky there.
+    int specks = 0, darkSky = 0;
+    for (std::size_t p = 0; p + 3 < still.size(); p += 4) {
+        int sky = 0, gain = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            sky = std::max(sky, int(still[p + c]));
+            gain = std::max(gain, int(moving[p + c]) - int(still[p + c]));
+        }
+        darkSky += sky < 64;
+        specks += gain >= 12;
+    }
+    ASSERT_GT(darkSky, width * height / 2) << "the view is to be of dark space";
+    EXPECT_GE(specks, 40) << "of " << width << " x " << height;
+    EXPECT_LE(specks, width * height / 50) << "specks, not a veil";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/engine_objects.h"
+#include "game/effect_sounds.h"
 #include "game/game.h"
 #include "game/run_loop.h"
 #include "game/run_objects.h"
@@ -299,6 +300,27 @@ TEST_F(FrameLoopTest, TheEscapeThatClosesTheShopOpensNoMenu) {
     h.KeyPress(h.Frame() + 1, key::Escape);
     Frames(1);
     EXPECT_TRUE(Screens.MenuRequested);
+}
+
+// A ship flown past the outer bound: the too-far warning loops on while the enforcer
+// comes, and ends with the ship, so the game-over page's jingle is heard alone (the
+// loop used to go on over it until a restart cleared the sounds).
+TEST_F(FrameLoopTest, TheTooFarWarningEndsWithTheShipLostPastTheBound) {
+    CameraObj->SelectCameraById(0);
+    CameraObj->SetCameraPosition(0, 0, 18500);
+    RunGameFrame();
+    ASSERT_TRUE(Hazards.OutOfBounds);
+    EXPECT_TRUE(test::SoundLooping(h, "toofar.wav"));
+    bool loopedToTheBlast = true;
+    for (int frame = 0; frame < 60 * 60 && !(Screens.MenuRequested && Level.ShipDestroyed); ++frame) {
+        if (!Hazards.FlybyShipHit) loopedToTheBlast = loopedToTheBlast && test::SoundLooping(h, "toofar.wav");
+        RunGameFrame();
+    }
+    ASSERT_TRUE(Screens.MenuRequested && Level.ShipDestroyed) << "no game-over page";
+    EXPECT_TRUE(loopedToTheBlast);
+    EXPECT_FALSE(test::SoundLooping(h, "toofar.wav"));
+    RunGameFrame();
+    EXPECT_FALSE(test::SoundLooping(h, "toofar.wav"));
 }
 
 }  // namespace

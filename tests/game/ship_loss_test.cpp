@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
+#include "game/effect_sounds.h"
 #include "game/fireball_view.h"
 #include "game/level_in_play.h"
 #include "platform/engine/scene.h"
@@ -37,30 +37,8 @@ class ShipLoss : public test::LevelInPlay {
         return MeshObj->GetPosition();
     }
     static bool Shown(const std::string& key) { return MeshObj->SelectMesh(key) && MeshObj->GetVisible(); }
-    // Starts of the sounds loaded from `file`.
-    int Plays(const std::string& file) {
-        std::set<int> handles;
-        int n = 0;
-        for (const auto& e : h.Audio().Events()) {
-            if (e.kind == engine::NullAudioSink::Event::Kind::Load && e.path.find(file) != std::string::npos)
-                handles.insert(e.handle);
-            if (e.kind == engine::NullAudioSink::Event::Kind::Play && handles.count(e.handle)) ++n;
-        }
-        return n;
-    }
-    // Whether a sound loaded from `file` is looping now.
-    bool Looping(const std::string& file) {
-        std::set<int> handles, looping;
-        for (const auto& e : h.Audio().Events()) {
-            using Kind = engine::NullAudioSink::Event::Kind;
-            if (e.kind == Kind::Load && e.path.find(file) != std::string::npos) handles.insert(e.handle);
-            if (!handles.count(e.handle)) continue;
-            if (e.kind == Kind::Play && e.loop) looping.insert(e.handle);
-            if (e.kind == Kind::Stop || e.kind == Kind::Release || (e.kind == Kind::Play && !e.loop))
-                looping.erase(e.handle);
-        }
-        return !looping.empty();
-    }
+    int Plays(const std::string& file) { return test::SoundStarts(h, file); }
+    bool Looping(const std::string& file) { return test::SoundLooping(h, file); }
 };
 
 TEST_F(ShipLoss, TheCameraPullsBackThenTheShipExplodesThenDeathIsDone) {
@@ -325,6 +303,67 @@ TEST_F(ShipLoss, TheFlybyRunsOnlyWhileOutOfBoundsAndARestartRearmsIt) {
     const Timeline second = excursion({0, 0, -18001});
     EXPECT_GE(second.hit - second.drawAway, 138);
     EXPECT_GT(second.lostAt - second.blast, 8.5);
+}
+
+// The enforcer's blast is the ship's fireball as the ship's own loss shows it: it comes
+// as the enforcer reaches the ship, also while a kill's explosion is still running (the
+// blast used to wait for it and never came, the kill's flip-book standing in), at the
+// ship, in the ship-fire family, on the drawn-back view's screen and facing it (it
+// used to face the crossing point, where the view no longer is, and show edge on).
+TEST_F(ShipLoss, TheEnforcersBlastShowsTheShipsFireballFacingTheView) {
+    const float screenW = 1280, screenH = 1024;
+    struct Row {
+        const char* what;
+        bool killRunning;
+    };
+    const Row rows[] = {{"the blast alone", false}, {"the blast while a kill explodes", true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ClearBoundsAndFlyby();
+        Level.ShipDestroyed = false;
+        Level.ExplosionActive = false;
+        PutCamera({0, 18001, 0});
+        int blastFrames = 0, shownFrames = 0;
+        bool checkedStart = false;
+        for (int frame = 0; frame < 60 * 20 && !Level.ShipDestroyed; ++frame) {
+            Frame();
+            if (!Hazards.OutOfBounds) CheckPlayfieldBounds();
+            if (Hazards.OutOfBounds) AlienApproachWarning();
+            const bool hitBefore = Hazards.FlybyShipHit;
+            if (Hazards.FlybyActive) AlienFlybyAttack();
+            if (!hitBefore && Hazards.FlybyShipHit && r.killRunning) {
+                // A rock shot just before, far off, still blowing up.
+                Level.Asteroids[1].Pos = LevelEnd.ShipPos + Vector{0, 0, 3000};
+                Effects.ExplosionMode = 1;
+                PickExplosionSet();
+                StartExplosionAtAsteroid(1);
+                for (int i = 0; i < 20; ++i)
+                    AnimateExplosionFlipbook();
+                ASSERT_TRUE(Level.ExplosionActive);
+            }
+            if (!hitBefore || Hazards.FlybyExplosionOver) continue;
+            ++blastFrames;
+            const test::FireballView v = test::ViewOfFireball(h);
+            EXPECT_TRUE(v.shown) << "frame " << frame;
+            if (!v.shown) continue;
+            ++shownFrames;
+            EXPECT_TRUE(v.OnScreen(screenW, screenH))
+                << "frame " << frame << ": " << v.centre.x << "," << v.centre.y << " depth " << v.depth;
+            EXPECT_GT(v.facing, 0.99f) << "frame " << frame;
+            if (checkedStart) continue;
+            checkedStart = true;
+            EXPECT_LT(Distance(v.at, LevelEnd.ShipPos), 10.5f);
+            EXPECT_NEAR(v.width, 4 * ExplosionSpriteScale, 0.01f);
+            EXPECT_TRUE(v.texture == Effects.ExplosionTextures[4] ||
+                        v.texture == Effects.ExplosionTextures[5] ||
+                        v.texture == Effects.ExplosionTextures[6])
+                << "texture " << v.texture;
+            EXPECT_FALSE(Shown("goldship"));
+        }
+        EXPECT_TRUE(Level.ShipDestroyed);
+        EXPECT_TRUE(checkedStart);
+        EXPECT_GE(shownFrames, 60) << "of " << blastFrames;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "combat/combat.h"
 #include "game/fireball_view.h"
 #include "game/level_in_play.h"
 #include "platform/system/random.h"
@@ -184,6 +185,78 @@ TEST_F(StationDefence, ALostStationGoesUpInAFireballInView) {
         CameraObj->SelectCameraById(0);
         EXPECT_LT(Distance(CameraObj->GetCameraPosition(), after), 0.01f);
     }
+}
+
+// A lost station does not stand whole behind its fireball or behind the game-over page:
+// it is there while the fire swells, and goes, with its energy core, the core's glow,
+// its radar dish and its damage smoke, in a frame where the fireball is shown wider
+// than it on the screen, early enough that the fire is still hot; it stays gone while
+// the game-over menu keeps the sequence running, and a new life finds it as it was.
+TEST_F(StationDefence, ALostStationGoesBehindItsFireballAndIsBackForTheNextLife) {
+    const engine::MeshItem* stationItem = h.Scene().meshes.Find(Level.StationId);
+    ASSERT_TRUE(stationItem && stationItem->geometry);
+    const float stationWidth = 2 * stationItem->geometry->radius * stationItem->scale.x;
+    auto radarShown = [&] {
+        const engine::ModelItem* radar = h.Scene().models.Find(ForceField.RadarMesh);
+        return radar && radar->visible;
+    };
+    auto emitting = [&](const std::string& system) {
+        const engine::ParticleItem* p = h.Scene().particles.Find(system);
+        return p && p->emitting;
+    };
+    ASSERT_TRUE(radarShown());
+    ASSERT_TRUE(Shown("energycore"));
+    ASSERT_TRUE(emitting("ecore"));
+    // Shot at before: its damage smokes.
+    Level.StationDamageLevel = 3;
+    SetStationDamageSmoke();
+    ASSERT_TRUE(emitting("smoke1"));
+
+    PutCamera({40, -30, 20});
+    // Lost to the shots it took, its smoke still rising.
+    Level.StationHitPoints = 1;
+    sys::QueueRandom({0.5, 0.5});  // a hit that shows: no voice, not glancing
+    StationHit(Level.StationId, StationNow());
+    ASSERT_TRUE(Hazards.StationLost);
+    ASSERT_TRUE(emitting("smoke1"));
+
+    bool done = false;
+    int frame = 0, goneAt = -1;
+    for (; frame < 300 && !done; ++frame) {
+        h.RunFrames(1);
+        RunShipDeath(done);
+        if (goneAt >= 0 || stationItem->visible) continue;
+        goneAt = frame;
+        const test::FireballView v = test::ViewOfFireball(h);
+        ASSERT_TRUE(v.shown);
+        EXPECT_GT(v.screenWidth, test::ScreenWidthOf(StationNow(), stationWidth));
+        // By then the fire's billows, drawn nearer the eye, reach past the station's
+        // outline; past half the flip-book it is cooling smoke.
+        EXPECT_GE(Effects.FlipFrame, 12) << "the fire has swelled";
+        EXPECT_LE(Effects.FlipFrame, 32) << "the fire is still hot";
+        EXPECT_FALSE(Shown("energycore"));
+        EXPECT_FALSE(radarShown());
+        EXPECT_FALSE(emitting("ecore"));
+        EXPECT_FALSE(emitting("smoke1"));
+    }
+    ASSERT_TRUE(done);
+    EXPECT_GT(goneAt, 0) << "the station stood whole to the end of its fireball";
+    for (int i = 0; i < 3; ++i) {
+        done = false;
+        h.RunFrames(1);
+        RunShipDeath(done);
+    }
+    EXPECT_FALSE(stationItem->visible);
+    EXPECT_FALSE(Shown("energycore"));
+
+    ClearBoundsAndFlyby();  // a restart
+    Level.ShipDestroyed = false;
+    EXPECT_TRUE(stationItem->visible);
+    EXPECT_TRUE(Shown("energycore"));
+    EXPECT_TRUE(emitting("ecore"));
+    EXPECT_TRUE(emitting("smoke1"));
+    CheckShipCollisions();
+    EXPECT_TRUE(radarShown());
 }
 
 // An impact at the station ends one pass, as a shoot-down does: the passes drawn for the

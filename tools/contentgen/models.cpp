@@ -380,6 +380,26 @@ Mesh SpaceStation(int which, bool low) {
     return m;
 }
 
+// A speck of dust: a small disc, brightest at its centre. The game adds the dust to the
+// scene as light, with the green ring picture it shares with the shock waves; a whole
+// ring shrunk to a few pixels adds next to nothing, so the speck takes the crest of the
+// ring's bright band at its centre and the band's flank, at half its light, at its rim.
+// So narrow a strip of the picture keeps its light when a far speck is drawn from the
+// picture's smaller copies.
+Mesh DustSpeck(double radius) {
+    constexpr int kRim = 8;
+    Mesh m;
+    const std::uint32_t centre = m.AddVertex({0, 0, 0}, {0.85, 0.5});
+    std::uint32_t rim[kRim];
+    for (int k = 0; k < kRim; ++k) {
+        const double a = 2 * kPi * k / kRim;
+        rim[k] = m.AddVertex({radius * std::cos(a), radius * std::sin(a), 0}, {0.877, 0.5});
+    }
+    for (int k = 0; k < kRim; ++k)
+        m.AddTwoSided(centre, rim[k], rim[(k + 1) % kRim]);
+    return m;
+}
+
 Mesh Starscape() {
     // Dust specks around the camera's path: the game puts the cloud 350 units behind
     // the camera, turned like it, so the cloud reaches far ahead.
@@ -391,7 +411,7 @@ Mesh Starscape() {
             x = rnd.Range(-520, 520);
             y = rnd.Range(-420, 420);
         } while (std::abs(x) < 30 && std::abs(y) < 30);
-        Mesh speck = Quad(0.9, 0.9, {0, 0}, {1, 1});
+        Mesh speck = DustSpeck(2.0);
         RotateX(speck, rnd.Range(0, 360));
         RotateY(speck, rnd.Range(0, 360));
         Translate(speck, {x, y, rnd.Range(-150, 1250)});
