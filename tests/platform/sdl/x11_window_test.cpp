@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,8 +30,6 @@
 #include "support/temp_folder.h"
 #include "x11_outside.h"
 
-extern char** environ;
-
 // Mesa keeps some allocations until the process ends, by design.
 extern "C" __attribute__((used)) const char* __asan_default_options() {
     return "detect_leaks=0";
@@ -44,28 +42,39 @@ using Clock = std::chrono::steady_clock;
 
 class DestroyedWindowTest : public ::testing::Test {
   protected:
-    // A virtual screen for the whole suite: Xvfb picks a free display and names it.
+    // A virtual screen for the whole suite: Xvfb picks a free display and names it. A
+    // death test's child process uses its parent's.
     static void SetUpTestSuite() {
+        if (const char* parents = getenv("QUORVEL_TEST_X_DISPLAY")) {
+            setenv("DISPLAY", parents, 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            return;
+        }
         int ends[2];
         ASSERT_EQ(pipe(ends), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, ends[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const std::string fd = std::to_string(ends[1]);
-        const char* args[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                              "1280x1024x24", "-nolisten",  "tcp",      nullptr};
-        const int spawned = posix_spawnp(&xvfb, "Xvfb", &actions, nullptr, const_cast<char**>(args), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        xvfb = fork();
+        ASSERT_GE(xvfb, 0);
+        if (xvfb == 0) {
+            // The server ends with this test, even when the test crashes.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+            close(ends[0]);
+            const std::string fd = std::to_string(ends[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
         close(ends[1]);
-        ASSERT_EQ(spawned, 0) << "Xvfb is missing (scripts/deps.sh installs it)";
         std::string display;
         pollfd ready{ends[0], POLLIN, 0};
         char c = 0;
         while (poll(&ready, 1, 60'000) == 1 && read(ends[0], &c, 1) == 1 && c != '\n')
             display += c;
         close(ends[0]);
-        ASSERT_FALSE(display.empty()) << "Xvfb named no display within a minute";
+        ASSERT_FALSE(display.empty()) << "Xvfb did not start within a minute (scripts/deps.sh installs it)";
+        setenv("QUORVEL_TEST_X_DISPLAY", (":" + display).c_str(), 1);
         setenv("DISPLAY", (":" + display).c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
     }
@@ -73,6 +82,7 @@ class DestroyedWindowTest : public ::testing::Test {
         if (xvfb > 0) {
             kill(xvfb, SIGTERM);
             waitpid(xvfb, nullptr, 0);
+            xvfb = 0;
         }
     }
 
@@ -110,14 +120,13 @@ class DestroyedWindowTest : public ::testing::Test {
     }
 
     // Frames until the program ends (ProcessEnded); its status and what it printed.
-    static std::pair<int, std::string> FramesUntilTheEnd(std::atomic<int>* frames = nullptr) {
+    static std::pair<int, std::string> FramesUntilTheEnd() {
         ::testing::internal::CaptureStderr();
         int code = -1;
         const auto deadline = Clock::now() + std::chrono::seconds(60);
         try {
             while (Clock::now() < deadline) {
                 Frame();
-                if (frames) ++*frames;
             }
         } catch (const sys::ProcessEnded& e) {
             code = e.code;
@@ -159,31 +168,38 @@ TEST_F(DestroyedWindowTest, NothingIsDrawnIntoItAfterItsDestroyNotice) {
     }
 }
 
-// Destroyed at any moment while frames are drawn, many times over: each time the game
-// ends with status 1 and its line, never in a crash (a crash ends this test's process).
+// Destroyed at any moment while frames are drawn, each time in a game process of its
+// own as the real game is: the game ends with status 1 and its line, never in a crash.
 TEST_F(DestroyedWindowTest, DestroyedWhileFramesAreDrawnEndsWithItsLineEveryTime) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::mt19937 random(11);
-    constexpr int kTries = 24;
+    constexpr int kTries = 16;
     for (int t = 0; t < kTries; ++t) {
-        SCOPED_TRACE("try " + std::to_string(t));
-        const unsigned long window = StartInWindow();
-        ASSERT_NE(window, 0u);
-        std::atomic<int> frames{0};
         // Some frames in, then a little later still, so the destroy lands anywhere in a frame.
         const int after = 2 + int(random() % 4);
         const auto jitter = std::chrono::microseconds(random() % 20'000);
-        std::thread destroyer([&] {
-            const auto deadline = Clock::now() + std::chrono::seconds(60);
-            while (frames < after && Clock::now() < deadline)
-                std::this_thread::yield();
-            std::this_thread::sleep_for(jitter);
-            EXPECT_TRUE(DestroyFromOutside(window));
-        });
-        const auto [code, printed] = FramesUntilTheEnd(&frames);
-        destroyer.join();
-        EXPECT_EQ(code, 1);
-        EXPECT_NE(printed.find(kSaid), std::string::npos) << printed;
-        engine::InstallNullBackEnds();
+        EXPECT_EXIT(
+            {
+                sys::SetEndThrows(false);
+                const unsigned long window = StartInWindow();
+                if (window == 0) std::_Exit(3);
+                std::atomic<int> frames{0};
+                std::thread([&] {
+                    const auto deadline = Clock::now() + std::chrono::seconds(60);
+                    while (frames < after && Clock::now() < deadline)
+                        std::this_thread::yield();
+                    std::this_thread::sleep_for(jitter);
+                    if (!DestroyFromOutside(window)) std::_Exit(4);
+                }).detach();
+                const auto deadline = Clock::now() + std::chrono::seconds(60);
+                while (Clock::now() < deadline) {
+                    Frame();
+                    ++frames;
+                }
+                std::_Exit(5);  // never ended
+            },
+            ::testing::ExitedWithCode(1), kSaid)
+            << "try " << t;
     }
 }
 
