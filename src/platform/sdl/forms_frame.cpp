@@ -3,6 +3,7 @@
 
 #include <backends/imgui_impl_opengl3.h>
 
+#include "platform/sdl/forms_hint.h"
 #include "platform/sdl/forms_host_impl.h"
 #include "platform/sdl/window.h"
 
@@ -51,6 +52,7 @@ void ImGuiFormsHost::Impl::DrawHint() {
     int part = -1;
     std::string hint;
     ImRect over;
+    std::vector<HintRect> buttons;  // the hint never covers one
     if (Form* f = FormAt(m)) {
         const auto& list = hovers[f];
         for (auto it = list.rbegin(); it != list.rend(); ++it)
@@ -61,6 +63,9 @@ void ImGuiFormsHost::Impl::DrawHint() {
                 over = it->rect;
                 break;
             }
+        for (const Hover& h : list)
+            if (h.control != control && h.control->Kind() == ControlKind::Button)
+                buttons.push_back({h.rect.Min.x, h.rect.Min.y, h.rect.GetWidth(), h.rect.GetHeight()});
     }
     if (control != hintControl || part != hintPart) {
         hintControl = control;
@@ -68,30 +73,26 @@ void ImGuiFormsHost::Impl::DrawHint() {
         hintSince = Clock::now();
     }
     const double rested = std::chrono::duration<double>(Clock::now() - hintSince).count();
-    if (control && !hint.empty() && rested >= kHintDelay && !ImGui::IsAnyMouseDown()) {
-        ImGui::PushStyleColor(ImGuiCol_PopupBg, ImVec4(1.0f, 1.0f, 0.88f, 1.0f));
-        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0, 0, 0, 1));
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {4, 2});
-        // Long hints wrap, so they stay inside a small window.
-        const ImVec2 view = ImGui::GetIO().DisplaySize;
-        const float wrap = std::min(300.0f, view.x - 12);
-        const ImVec2 text = ImGui::CalcTextSize(hint.c_str(), nullptr, false, wrap - 4);
-        const ImVec2 size{text.x + 10, text.y + 6};
-        // Below the pointer, as the system places hints, yet never over the control it
-        // is about (the words beside a button name it): just below that control when it
-        // is short, and the same way above when there is no room below.
-        float y = std::min(over.Max.y + 2, m.y + kPointerHeight);
-        if (y + size.y > view.y) y = std::max(0.0f, std::max(over.Min.y, m.y - kPointerHeight) - 2 - size.y);
-        const float x = std::clamp(m.x + 12, 0.0f, std::max(0.0f, view.x - size.x));
-        ImGui::SetNextWindowPos({x, y}, ImGuiCond_Always);
-        ImGui::BeginTooltip();
-        ImGui::PushTextWrapPos(wrap);
-        ImGui::TextUnformatted(hint.c_str());
-        ImGui::PopTextWrapPos();
-        ImGui::EndTooltip();
-        ImGui::PopStyleVar();
-        ImGui::PopStyleColor(2);
-    }
+    if (!control || hint.empty() || rested < kHintDelay || ImGui::IsAnyMouseDown()) return;
+    // Long hints wrap, so they stay inside a small window.
+    const ImVec2 view = ImGui::GetIO().DisplaySize;
+    const float wrap = std::min(300.0f, view.x - 12);
+    const ImVec2 text = ImGui::CalcTextSize(hint.c_str(), nullptr, false, wrap - 4);
+    const auto place = PlaceHint(m.x, m.y, {over.Min.x, over.Min.y, over.GetWidth(), over.GetHeight()},
+                                 text.x + 10, text.y + 6, view.x, view.y, buttons);
+    // A hint that would hide the button the player is about to press is better not shown.
+    if (!place) return;
+    ImGui::PushStyleColor(ImGuiCol_PopupBg, ImVec4(1.0f, 1.0f, 0.88f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0, 0, 0, 1));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {4, 2});
+    ImGui::SetNextWindowPos({place->x, place->y}, ImGuiCond_Always);
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(wrap);
+    ImGui::TextUnformatted(hint.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor(2);
 }
 
 void ImGuiFormsHost::Impl::FeedImGui() {

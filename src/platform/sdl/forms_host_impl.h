@@ -37,9 +37,8 @@ using Clock = std::chrono::steady_clock;
 namespace forms_ui {
 
 inline constexpr double kFramePeriod = 1.0 / 60.0;  // while the player acts; the pump runs far more often
-inline constexpr double kIdlePeriod = 0.1;      // otherwise: what code changes still shows at once to the eye
-inline constexpr double kHintDelay = 0.5;       // seconds the pointer rests before a hint shows
-inline constexpr float kPointerHeight = 20.0f;  // a hint stands at most this far below the pointer
+inline constexpr double kIdlePeriod = 0.1;  // otherwise: what code changes still shows at once to the eye
+inline constexpr double kHintDelay = 0.5;   // seconds the pointer rests before a hint shows
 inline constexpr forms::Colour kDesk = forms::RGB(58, 110, 165);  // behind the forms while only forms are up
 inline constexpr float kFontSize = 13.0f;
 inline const ImVec2 kFramePadding{4.0f, 3.0f};

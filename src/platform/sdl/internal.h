@@ -34,6 +34,14 @@ void CatchWindowSystemErrors();
 void WatchGameWindow(SDL_Window* window);
 // What the error handler notes: the first error only, until it is acted on.
 void NoteWindowSystemError(int code, int request, int minor, unsigned long resource);
+// The game window's destroy notice: the window is gone, and the next pump ends the
+// program saying so (unless an error noted before ends it first).
+void NoteGameWindowDestroyed();
+// Notes the destroy notice among the SDL events (system events, on the x11 driver).
+void SeeWindowSystemEvent(const SDL_Event& event);
+// The game window is gone: destroyed, as its notice or an error on it says (the notice
+// still unread on the connection included). Nothing is drawn into it or swapped then.
+bool GameWindowGone();
 // Ends the program (status 1, saying which error) when an error was noted.
 void EndOnWindowSystemError();
 // Waits for the replies to every request so far, their errors going to our handler

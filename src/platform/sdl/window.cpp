@@ -152,7 +152,8 @@ void* GLContext() {
 
 bool MakeCurrent() {
     WindowState& w = W();
-    if (!Window() || !w.context) return false;
+    // A window destroyed from outside takes no more drawing: the next pump ends the game.
+    if (!Window() || !w.context || detail::GameWindowGone()) return false;
     if (SDL_GL_GetCurrentContext() == w.context) return true;
     return SDL_GL_MakeCurrent(w.window, w.context) == 0;
 }
@@ -318,6 +319,7 @@ void Pump() {
     while (SDL_PollEvent(&event)) {
         const bool closed = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
                             w.window && event.window.windowID == SDL_GetWindowID(w.window);
+        SeeWindowSystemEvent(event);
         const bool taken = w.eventHook && w.eventHook(event);
         if (closed) sys::EndProcess(0, "the window system closed the game window");
         if (event.type == SDL_QUIT) sys::EndProcess(0, "the window system asked the program to quit");

@@ -30,7 +30,8 @@ namespace quorvel::sdl {
 SDL_Window* Window();
 // The window's OpenGL context (an SDL_GLContext), current on the game thread.
 void* GLContext();
-// Makes the context current again (after another library changed it).
+// Makes the context current again (after another library changed it). False, and
+// nothing may be drawn, once the window was destroyed from outside the game.
 bool MakeCurrent();
 
 // Sees every SDL event before the engine does; returns true to take it.

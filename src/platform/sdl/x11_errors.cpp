@@ -5,7 +5,8 @@
 // its lock held, so that XRandR call waits for the lock for ever: a window destroyed
 // under the game (its next frame's swap fails) hung the game, signals and all. Ours
 // only notes the error; the next pump ends the program, and the end hooks put the
-// display back once Xlib is free again.
+// display back once Xlib is free again. Once the game window is gone, nothing more is
+// drawn into it (GameWindowGone).
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/internal.h"
 #include "platform/system/process.h"
@@ -32,7 +34,13 @@ std::atomic<int> errorCode{0};
 std::atomic<int> requestCode{0};
 std::atomic<int> minorCode{0};
 std::atomic<unsigned long> errorResource{0};
+std::atomic<bool> destroyNoticed{false};  // the noted cause is the window's destroy notice
 std::atomic<unsigned long> gameWindow{0};
+// The game window is gone (destroyed from outside): nothing may be drawn into it or
+// swapped any more. The software renderer sizes the window's next picture from the
+// window's geometry, which a destroyed window no longer has; its threads then wrote
+// past the picture's memory.
+std::atomic<bool> windowGone{false};
 // SDL's connection, known once the game window is: SDL puts Xlib's default handler
 // back when it closes it.
 Display* connection = nullptr;
@@ -72,8 +80,13 @@ void CatchWindowSystemErrors() {
     if (!driver || std::strcmp(driver, "x11") != 0) return;
     // After SDL_Init: SDL installs its handler when it opens the display. SDL's own
     // short-lived handlers (around context creation and the like) put ours back after.
+    // A fresh connection: what was noted on an earlier one (SDL started again) is past.
+    noted = false;
+    claimed = false;
     XSetErrorHandler(OnError);
     XSetIOErrorHandler(OnIOError);
+    // The window's destroy notice reaches the pump as a system event: SDL itself drops it.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 void WatchGameWindow(SDL_Window* window) {
@@ -82,6 +95,7 @@ void WatchGameWindow(SDL_Window* window) {
     if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
         gameWindow = info.info.x11.window;
         connection = info.info.x11.display;
+        windowGone = false;
     } else {
         gameWindow = 0;
     }
@@ -95,12 +109,50 @@ void CatchPendingWindowSystemErrors() {
 }
 
 void NoteWindowSystemError(int code, int request, int minor, unsigned long resource) {
+    if (resource != 0 && resource == gameWindow && (code == BadWindow || code == BadDrawable))
+        windowGone = true;
     if (claimed.exchange(true)) return;
+    destroyNoticed = false;
     errorCode = code;
     requestCode = request;
     minorCode = minor;
     errorResource = resource;
     noted = true;
+}
+
+void NoteGameWindowDestroyed() {
+    windowGone = true;
+    if (claimed.exchange(true)) return;
+    destroyNoticed = true;
+    noted = true;
+}
+
+void SeeWindowSystemEvent(const SDL_Event& event) {
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.type == DestroyNotify && gameWindow != 0 && x.xdestroywindow.window == gameWindow)
+        NoteGameWindowDestroyed();
+}
+
+bool GameWindowGone() {
+    if (windowGone || !connection || gameWindow == 0) return windowGone;
+    // The notice may wait in SDL's queue (read by an SDL call between two pumps) ...
+    static std::vector<SDL_Event> queued;
+    const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT);
+    if (count > 0) {
+        queued.resize(std::size_t(count));
+        const int got = SDL_PeepEvents(queued.data(), count, SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT);
+        for (int i = 0; i < got; ++i)
+            SeeWindowSystemEvent(queued[std::size_t(i)]);
+    }
+    // ... or unread on the connection: a look that does not block. Errors read with it
+    // go to our handler, which notes an error on the window as well.
+    XEvent event;
+    if (!windowGone &&
+        XCheckTypedWindowEvent(connection, static_cast<::Window>(gameWindow.load()), DestroyNotify, &event))
+        NoteGameWindowDestroyed();
+    return windowGone;
 }
 
 void EndOnWindowSystemError() {
@@ -110,6 +162,8 @@ void EndOnWindowSystemError() {
     claimed = false;
     const int code = errorCode;
     const unsigned long resource = errorResource;
+    if (destroyNoticed)
+        sys::EndProcess(1, "the game window was destroyed from outside the game (its destroy notice came)");
     const char* name = ErrorName(code);
     std::string error = std::string("X error ") + (name ? name : std::to_string(code)) + " on request " +
                         std::to_string(requestCode) + "." + std::to_string(minorCode);

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -70,8 +71,34 @@ bool FaultSignal(int sig) {
     return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP;
 }
 
+// The thread that reports a fatal signal. Threads that crash while it does wait for it
+// to end the program: their own report would interleave with its line, and their
+// default action would end the program before the line is whole.
+std::atomic<pid_t> reporter{0};
+
+// Ends the program by the signal's default action (and core dump) once this handler
+// returns: the signal stays blocked until then.
+void EndByDefaultAction(int sig) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+    raise(sig);
+}
+
 void OnFatalSignal(int sig, siginfo_t* info, void*) {
     const int savedErrno = errno;
+    const pid_t self = gettid();
+    pid_t first = 0;
+    if (!reporter.compare_exchange_strong(first, self)) {
+        if (first != self)
+            for (;;)
+                pause();
+        // A second signal while reporting (the report itself failed): end at once.
+        EndByDefaultAction(sig);
+        errno = savedErrno;
+        return;
+    }
     Line line;
     line << program_invocation_short_name << ": ends on signal ";
     line.Number(unsigned(sig)) << " (SIG";
@@ -89,16 +116,15 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
     line << "; backtrace:\n";
     line.Write();
     WriteBacktrace();
-    // SA_RESETHAND put the default action back: the signal, pending until this handler
-    // returns, ends the program with its usual status (and core dump).
-    raise(sig);
+    EndByDefaultAction(sig);
     errno = savedErrno;
 }
 
 void InstallFatal(int sig) {
+    // No SA_RESETHAND: a second thread crashing meanwhile must reach the handler too.
     struct sigaction action {};
     action.sa_sigaction = OnFatalSignal;
-    action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_ONSTACK;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     sigaction(sig, &action, nullptr);
 }

@@ -8,7 +8,8 @@ namespace quorvel::sys {
 // SIGINT and SIGTERM for a quit event that cannot say where it came from):
 // - a fatal signal prints one line (which signal, the faulting address or the sending
 //   process) and a backtrace, then ends the program by that signal as before; signals
-//   that already have a handler (a sanitizer's) or are ignored are left alone;
+//   that already have a handler (a sanitizer's) or are ignored are left alone; when
+//   several threads crash at once, the first reports and the others wait for its end;
 // - SIGINT, SIGTERM and SIGHUP end the program at the next pump, through the end hooks
 //   (the display is put back), with a line naming the signal and its sender; a second
 //   one before that pump is fatal as above;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scancodes.h"
@@ -270,6 +271,37 @@ INSTANTIATE_TEST_SUITE_P(
         WindowErrorCase{"ExtensionError", 170, 152, 11, 0x1e00002,
                         "the window system reported an error (X error 170 on request 152.11 for 0x1e00002)"}),
     [](const ::testing::TestParamInfo<WindowErrorCase>& p) { return std::string(p.param.name); });
+
+// Once the game window is known to be gone (destroyed from outside the game), nothing
+// is drawn into it or swapped: the engine's frame, a forms loop's Present and the black
+// screen all leave it alone, and the frame's own pump ends the program saying why.
+TEST_F(InputTest, AGoneWindowIsNotDrawnIntoAndTheNextPumpEndsTheProgram) {
+    int overlays = 0;  // the overlay is drawn last before every swap
+    sdl::SetOverlayHook([&] { ++overlays; });
+    Frame();
+    ASSERT_EQ(overlays, 1);
+    sdl::detail::NoteGameWindowDestroyed();
+    EXPECT_FALSE(sdl::MakeCurrent());
+    sdl::Present();
+    sdl::detail::ShowBlack();
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    EXPECT_FALSE(sdl::ReadLastFrame(rgba, w, h));
+    ::testing::internal::CaptureStderr();
+    int code = -1;
+    try {
+        Frame();
+    } catch (const sys::ProcessEnded& e) {
+        code = e.code;
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(overlays, 1) << "drawn into the window after it was gone";
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(printed.find("ends with status 1: the game window was destroyed from outside the game"),
+              std::string::npos)
+        << printed;
+    sdl::SetOverlayHook(nullptr);
+}
 
 }  // namespace
 }  // namespace quorvel::test

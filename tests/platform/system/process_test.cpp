@@ -2,11 +2,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/system/clock.h"
 #include "platform/system/exit_report.h"
@@ -145,6 +148,46 @@ TEST(ProcessEndDeathTest, EveryEndSaysWhy) {
             std::exit(5);
         },
         ::testing::ExitedWithCode(5), "ends with status 5 through exit\\(\\)(.|\n)*" + frame);
+}
+
+// A fault, wherever the sanitizers would step in first.
+__attribute__((no_sanitize("address", "undefined"), noinline)) void WriteToAddress(std::uintptr_t address) {
+    *reinterpret_cast<volatile int*>(address) = 1;
+}
+
+// Several threads crashing together (a renderer's worker threads over one bad picture)
+// still leave one whole line and its backtrace: the first thread reports, the others
+// wait for it to end the program instead of ending it mid-line or printing over it.
+TEST(ProcessEndDeathTest, ThreadsCrashingTogetherLeaveOneWholeLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string line =
+        "^[^\n]*: ends on signal 11 \\(SIGSEGV, Segmentation fault\\) at address 0x[0-9a-f]+; "
+        "backtrace:\n";
+    const std::string frames = "([^\n]*\\[0x[0-9a-f]+\\]\n)+$";
+    for (int round = 0; round < 5; ++round) {
+        EXPECT_EXIT(
+            {
+                signal(SIGSEGV, SIG_DFL);  // the address sanitizer's own report stands aside
+                ReportEveryEnd();
+                std::atomic<int> ready{0};
+                std::atomic<bool> go{false};
+                std::vector<std::thread> threads;
+                for (int i = 0; i < 8; ++i)
+                    threads.emplace_back([&, i] {
+                        ++ready;
+                        while (!go) {
+                        }
+                        WriteToAddress(std::uintptr_t(16 + 64 * i));
+                    });
+                while (ready < 8) {
+                }
+                go = true;
+                for (std::thread& t : threads)
+                    t.join();
+            },
+            ::testing::KilledBySignal(SIGSEGV), line + frames)
+            << "round " << round;
+    }
 }
 
 }  // namespace

@@ -396,6 +396,54 @@ TEST_F(FormsHostTest, HintStandsClearOfTheControlItIsAbout) {
     EXPECT_LE(top, r->CentreY() + 24) << "the hint stands far from the pointer";
 }
 
+// The difficulty dialog opens over the launch pad with the pointer resting where Start
+// was, just above the dialog's "GO!!!": the hint that shows there (the picture's) must
+// leave "GO!!!" in sight, since that is the button the player is about to press.
+TEST_F(FormsHostTest, DifficultyHintLeavesGoInSight) {
+    TempFolder folder, config;
+    UseAsProgramFolder(folder);
+    setenv("XDG_CONFIG_HOME", config.str().c_str(), 1);
+    MakerSite = "http://127.0.0.1:9";  // nothing listens there: the check fails at once
+    SaveTipsAtStartup(0);
+    ShowMain(VeltorInitial);
+    const auto start = host->WhereDrawn(VeltorInitial.cmdControl(0));
+    ASSERT_TRUE(start);
+    Mouse(SDL_MOUSEMOTION, start->CentreX(), start->CentreY());
+    Frames(2);
+    ASSERT_TRUE(InitialLevel.Show(forms::ShowMode::Modeless, &VeltorInitial));
+    Frames(3);
+    const auto go = host->WhereDrawn(InitialLevel.Command1);
+    ASSERT_TRUE(go);
+    const auto dialog = host->WhereDrawn(InitialLevel);
+    ASSERT_TRUE(dialog);
+    ASSERT_GE(start->CentreX(), dialog->x) << "the pointer is not on the dialog";
+
+    // The hint's pale yellow, once the pointer has rested long enough.
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0, left = w, top = 0, right = -1, bottom = -1;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (right < 0 && Clock::now() < deadline) {
+        Frames(1);
+        ASSERT_TRUE(host->Capture(rgba, w, h));
+        left = w;
+        top = h;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const unsigned char* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+                if (p[0] != 255 || p[1] != 255 || p[2] != 224) continue;
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    }
+    ASSERT_GE(right, 0) << "no hint shown";
+    EXPECT_TRUE(right < go->x || left >= go->x + go->w || bottom < go->y || top >= go->y + go->h)
+        << "the hint (" << left << "," << top << ")-(" << right << "," << bottom << ") covers GO!!! at ("
+        << go->x << "," << go->y << ") " << go->w << "x" << go->h;
+    InitialLevel.Hide();
+}
+
 // Graphical option buttons (the difficulty dialog's small blue ones): the chosen one
 // is marked plainly in its middle, not by a bevel alone; the others keep their face.
 TEST_F(FormsHostTest, ChosenGraphicalOptionIsPlain) {

@@ -1,0 +1,207 @@
+// The game window on SDL's x11 driver, on a virtual X screen of the test's own, destroyed
+// from outside the game (as `xdotool windowclose` does). The software renderer sizes the
+// window's picture from the window's geometry, which a destroyed window no longer has:
+// a frame drawn into it after the destroy ended the game in a segmentation fault now
+// and then, instead of the line that says why it ends.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "platform/engine/backends.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/engine_state.h"
+#include "platform/sdl/backend.h"
+#include "platform/sdl/window.h"
+#include "platform/system/clock.h"
+#include "platform/system/process.h"
+#include "support/temp_folder.h"
+#include "x11_outside.h"
+
+// Mesa keeps some allocations until the process ends, by design.
+extern "C" __attribute__((used)) const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
+namespace quorvel::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class DestroyedWindowTest : public ::testing::Test {
+  protected:
+    // A virtual screen for the whole suite: Xvfb picks a free display and names it. A
+    // death test's child process uses its parent's.
+    static void SetUpTestSuite() {
+        if (const char* parents = getenv("QUORVEL_TEST_X_DISPLAY")) {
+            setenv("DISPLAY", parents, 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            return;
+        }
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        xvfb = fork();
+        ASSERT_GE(xvfb, 0);
+        if (xvfb == 0) {
+            // The server ends with this test, even when the test crashes.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+            close(ends[0]);
+            const std::string fd = std::to_string(ends[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        std::string display;
+        pollfd ready{ends[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&ready, 1, 60'000) == 1 && read(ends[0], &c, 1) == 1 && c != '\n')
+            display += c;
+        close(ends[0]);
+        ASSERT_FALSE(display.empty()) << "Xvfb did not start within a minute (scripts/deps.sh installs it)";
+        setenv("QUORVEL_TEST_X_DISPLAY", (":" + display).c_str(), 1);
+        setenv("DISPLAY", (":" + display).c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    static void TearDownTestSuite() {
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+            xvfb = 0;
+        }
+    }
+
+    void SetUp() override {
+        UseAsProgramFolder(folder_);
+        sys::SetEndThrows(true);
+        sdl::SetFrameLimit(0);
+    }
+    void TearDown() override {
+        sdl::SetOverlayHook(nullptr);
+        engine::InstallNullBackEnds();
+        engine::ResetEngine();
+    }
+
+    // The engine started in a window of its own on the virtual screen; its X id.
+    unsigned long StartInWindow() {
+        engine::ResetEngine();
+        if (!sdl::InstallSdlBackEnd()) return 0;
+        EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+        // The virtual screen lists its own size only.
+        EngineDisplayModes modes;
+        modes.Enumerate();
+        EXPECT_GT(modes.GetModeCount(0), 0);
+        EngineCore core;
+        core.SelectDisplayMode(0, 0);
+        if (core.StartEngine(0) < 0) return 0;
+        return X11WindowOf(sdl::Window());
+    }
+
+    static void Frame() {
+        EngineFrame frame;
+        frame.BeginFrame();
+        frame.RenderScene();
+        frame.EndFrame();
+    }
+
+    // Frames until the program ends (ProcessEnded); its status and what it printed.
+    static std::pair<int, std::string> FramesUntilTheEnd() {
+        ::testing::internal::CaptureStderr();
+        int code = -1;
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        try {
+            while (Clock::now() < deadline) {
+                Frame();
+            }
+        } catch (const sys::ProcessEnded& e) {
+            code = e.code;
+        }
+        return {code, ::testing::internal::GetCapturedStderr()};
+    }
+
+    static constexpr const char* kSaid =
+        "ends with status 1: the game window was destroyed from outside the game";
+
+    TempFolder folder_;
+    static pid_t xvfb;
+};
+
+pid_t DestroyedWindowTest::xvfb = 0;
+
+// Destroyed between two frames: the next frame draws nothing into the window (the
+// overlay, drawn last before the swap, never runs) and the game ends with its line,
+// whether the destroy notice still waits on the connection or an SDL call has already
+// read it into SDL's queue.
+TEST_F(DestroyedWindowTest, NothingIsDrawnIntoItAfterItsDestroyNotice) {
+    for (const bool readBySdl : {false, true}) {
+        SCOPED_TRACE(readBySdl ? "notice in SDL's queue" : "notice unread on the connection");
+        const unsigned long window = StartInWindow();
+        ASSERT_NE(window, 0u);
+        int overlays = 0;
+        sdl::SetOverlayHook([&] { ++overlays; });
+        Frame();
+        Frame();
+        ASSERT_EQ(overlays, 2);
+        ASSERT_TRUE(DestroyFromOutside(window));
+        if (readBySdl) SDL_PumpEvents();
+        const auto [code, printed] = FramesUntilTheEnd();
+        EXPECT_EQ(overlays, 2) << "a frame was drawn into the destroyed window";
+        EXPECT_EQ(code, 1);
+        EXPECT_NE(printed.find(kSaid), std::string::npos) << printed;
+        sdl::SetOverlayHook(nullptr);
+        engine::InstallNullBackEnds();
+    }
+}
+
+// Destroyed at any moment while frames are drawn, each time in a game process of its
+// own as the real game is: the game ends with status 1 and its line, never in a crash.
+TEST_F(DestroyedWindowTest, DestroyedWhileFramesAreDrawnEndsWithItsLineEveryTime) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::mt19937 random(11);
+    constexpr int kTries = 16;
+    for (int t = 0; t < kTries; ++t) {
+        // Some frames in, then a little later still, so the destroy lands anywhere in a frame.
+        const int after = 2 + int(random() % 4);
+        const auto jitter = std::chrono::microseconds(random() % 20'000);
+        EXPECT_EXIT(
+            {
+                sys::SetEndThrows(false);
+                const unsigned long window = StartInWindow();
+                if (window == 0) std::_Exit(3);
+                std::atomic<int> frames{0};
+                std::thread([&] {
+                    const auto deadline = Clock::now() + std::chrono::seconds(60);
+                    while (frames < after && Clock::now() < deadline)
+                        std::this_thread::yield();
+                    std::this_thread::sleep_for(jitter);
+                    if (!DestroyFromOutside(window)) std::_Exit(4);
+                }).detach();
+                const auto deadline = Clock::now() + std::chrono::seconds(60);
+                while (Clock::now() < deadline) {
+                    Frame();
+                    ++frames;
+                }
+                std::_Exit(5);  // never ended
+            },
+            ::testing::ExitedWithCode(1), kSaid)
+            << "try " << t;
+    }
+}
+
+}  // namespace
+}  // namespace quorvel::test
