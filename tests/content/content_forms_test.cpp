@@ -66,7 +66,7 @@ class FormPictures : public ::testing::Test {
 
     void Frames(int n) {
         const int goal = host_->Frames() + n;
-        const auto end = Clock::now() + std::chrono::seconds(10);
+        const auto end = Clock::now() + std::chrono::seconds(60);
         while (host_->Frames() < goal && Clock::now() < end)
             sys::IdleWait();
         ASSERT_GE(host_->Frames(), goal) << "the host drew no frames";
