@@ -14,37 +14,12 @@
 #include "game/state.h"
 #include "common/engine_objects.h"
 #include "shell/shell.h"
+#include "support/game_records.h"
 
 namespace quorvel::test {
 
 inline bool ContentSetBuilt() {
     return std::filesystem::exists(std::string(QUORVEL_GAME_DIR) + "/tex/ast1txt.jpg");
-}
-
-// Every record of the game's state as a fresh program has it. A test program runs its
-// tests one after another in one process: a fixture starts from these, never from what
-// the test before it left.
-inline void ResetGameRecords() {
-    Campaign = {};
-    Display = {};
-    Level = {};
-    Ship = {};
-    Arsenal = {};
-    Mothership = {};
-    GiantAsteroid = {};
-    Scout = {};
-    Battleship = {};
-    AlienFleet = {};
-    PowerUps = {};
-    Effects = {};
-    Hud = {};
-    ForceField = {};
-    Flight = {};
-    Screens = {};
-    InGameMenu = {};
-    LevelEnd = {};
-    Tutorial = {};
-    Hazards = {};
 }
 
 // The engine objects a game run uses, made anew (the run replaces the menu's).
