@@ -51,7 +51,14 @@ class FormPictures : public ::testing::Test {
         host_ = std::make_unique<sdl::ImGuiFormsHost>();
         ASSERT_TRUE(host_->Ready());
     }
-    void TearDown() override { host_.reset(); }
+    void TearDown() override {
+        // Loaded again by the next test, from its own program folder.
+        for (forms::Form* form :
+             {static_cast<forms::Form*>(&VeltorInitial), static_cast<forms::Form*>(&Options),
+              static_cast<forms::Form*>(&InitialLevel), static_cast<forms::Form*>(&frmSplash)})
+            form->Unload();
+        host_.reset();
+    }
 
     static std::string ReadAll(const fs::path& path) {
         std::string bytes(fs::file_size(path), '\0');
