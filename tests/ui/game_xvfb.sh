@@ -35,11 +35,13 @@ snap() {
   captured=$EPOCHREALTIME
   cp "$work/fb/Xvfb_screen0" "$work/screen.xwd"
 }
-# A screenshot kept for a person to look at (a light compression: PNG's default costs
-# seconds on a busy machine).
+# A screenshot kept for a person to look at, written while the test goes on: on a busy
+# machine writing it takes seconds, and the level runs on meanwhile (the end of the
+# script waits for it).
 keep() {
-  snap && convert "xwd:$work/screen.xwd" -define png:compression-level=1 "$out/$1.png" 2>/dev/null ||
-    fail "no screenshot $1.png"
+  snap || fail "no screenshot $1.png"
+  cp "$work/screen.xwd" "$work/keep-$1.xwd"
+  convert "xwd:$work/keep-$1.xwd" -define png:compression-level=1 "$out/$1.png" 2>/dev/null &
 }
 # The share of the pixels of an area (geometry WxH+X+Y) of the last snap for which an
 # ImageMagick fx expression of the pixel's r, g and b (0 to 1) holds. A large area is
