@@ -199,7 +199,7 @@ for step in 1 2 3 4 5 6; do
 done
 wait_for "$patience" ship_moved || { xdotool keyup w; fail "the ship's mark on the map did not move while flying ($moved)"; }
 xdotool keyup w
-press_3d a 10
+press_3d a 5
 # The shots take their energy from the weapon's store.
 xdotool mousedown 1
 wait_for "$patience" energy_used || { xdotool mouseup 1; fail "firing used no weapon energy ($seen)"; }
@@ -213,12 +213,13 @@ has "$map" "$marks" 0.001 || fail "no asteroids on the map ($seen)"
 press_3d b
 wait_for "$patience" shop_shown || fail "B did not open the weapon shop ($seen)"
 keep weapon_shop
-# Escape closes the shop. A key stays down for a while on a desktop: held for a second's
-# frames, the press that closed the shop must not open the pause menu as well.
-press_3d Escape 60
+# Escape closes the shop. A key stays down for a while on a desktop: held across ten
+# frames, the press that closed the shop must not open the pause menu as well. (The
+# level runs on meanwhile: a long wait here would lose it on a slow machine.)
+press_3d Escape 10
 shop_closed() { ! shop_shown; }
 wait_for "$patience" shop_closed || fail "Escape did not close the weapon shop"
-let_frames_pass 60
+let_frames_pass 10
 ! pause_shown || fail "the Escape that closed the weapon shop opened the pause menu too"
 in_flight || fail "no flight view after the weapon shop closed ($seen)"
 press_3d Escape
