@@ -19,7 +19,7 @@ struct WeaponSpec {
 };
 extern const std::array<WeaponSpec, 8> WeaponTable;  // index = weapon, 1 to 7
 
-// The force field's mesh, radar and animation.
+// The force field's mesh, radar and animation, and the shield's charge sound in it.
 struct ForceFieldRecord {
     int FieldMesh = -1;
     int RadarMesh = -1;
@@ -28,6 +28,7 @@ struct ForceFieldRecord {
     bool FieldAnimDone = false;
     float FieldFrame = 0;
     float FieldFrameMax = 0;
+    bool ChargeSounding = false;  // the fast-recharge loop is playing
 };
 extern ForceFieldRecord ForceField;
 

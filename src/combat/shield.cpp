@@ -6,9 +6,6 @@
 #include "common/engine_objects.h"
 
 namespace quorvel {
-namespace {
-bool chargeSounding = false;  // the fast-recharge loop is playing
-}
 
 void ResetShield() {
     Ship.ShieldDamage = 0;
@@ -21,10 +18,10 @@ void UpdateShield() {
     if (Arsenal.FastRecharge) {
         ShieldFastRecharge();
     } else {
-        if (chargeSounding) {
+        if (ForceField.ChargeSounding) {
             SoundObj->SelectSound("shcharge");
             SoundObj->StopSound();
-            chargeSounding = false;
+            ForceField.ChargeSounding = false;
         }
         ShieldSlowRecharge();
     }
@@ -40,7 +37,7 @@ void ShieldFastRecharge() {
     if (Ship.ShieldDamage <= 0) Ship.ShieldDamage = 0;
     SoundObj->SelectSound("shcharge");
     SoundObj->PlaySound(0, true);
-    chargeSounding = true;
+    ForceField.ChargeSounding = true;
 }
 
 void AddShieldDamage(float amount) {

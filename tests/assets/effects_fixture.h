@@ -20,6 +20,7 @@ namespace quorvel::test {
 class EffectsTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        ResetGameRecords();
         UseAsProgramFolder(folder);
         MakeRunObjects();
         LoadMaterials();

@@ -38,6 +38,7 @@ class LevelEffectsPicture : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!test::ContentSetBuilt()) GTEST_SKIP() << "the build generates no content set";
+        test::ResetGameRecords();
         setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
         setenv("XDG_CONFIG_HOME", config_.str().c_str(), 1);
         sys::SetProgramFolder(QUORVEL_GAME_DIR);  // read only: nothing here writes a file

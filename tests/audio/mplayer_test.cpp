@@ -10,6 +10,7 @@
 #include "platform/sound/sound_fixtures.h"
 #include "platform/system/paths.h"
 #include "support/temp_folder.h"
+#include "support/wait.h"
 
 namespace quorvel {
 namespace {
@@ -63,10 +64,7 @@ TEST_F(MPlayerTest, PlaysAVideoToItsEnd) {
         EXPECT_EQ(sink_->window.style, media::WS_VISIBLE);
     }
     player_.DS_Play();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (player_.DS_StillPlaying(50) && std::chrono::steady_clock::now() < until) {
-    }
-    EXPECT_FALSE(player_.DS_StillPlaying(0));
+    EXPECT_TRUE(test::WaitFor([&] { return !player_.DS_StillPlaying(50); }, test::kPatience, [] {}));
     {
         std::lock_guard lock(sink_->mutex);
         EXPECT_EQ(sink_->frames, 4);
@@ -74,7 +72,11 @@ TEST_F(MPlayerTest, PlaysAVideoToItsEnd) {
 
     player_.DS_Play();
     EXPECT_TRUE(player_.DS_StillPlaying(0)) << "playing again after the end starts over";
-    EXPECT_LT(player_.DS_GetPosition(), 0.2);
+    // From the start: its pictures come again (from the end there would be none).
+    EXPECT_TRUE(test::WaitFor([&] {
+        std::lock_guard lock(sink_->mutex);
+        return sink_->frames > 4;
+    }));
 
     player_.DS_Remove();
     EXPECT_FALSE(player_.DS_StillPlaying(0));

@@ -17,6 +17,7 @@ namespace quorvel::test {
 class CombatTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        ResetGameRecords();
         UseAsProgramFolder(folder);
         MakeRunObjects();
         Display.ScreenWidth = 1280;

@@ -14,6 +14,7 @@ namespace quorvel {
 namespace {
 
 TEST(ClearEngineLibraries, EmptiesPoolsWithHolesAndKeepsTheOthers) {
+    engine::ResetEngine();  // nothing left by the tests before
     test::TempFolder folder;
     test::UseAsProgramFolder(folder);
     folder.Write("tex/a.bmp", test::SolidBmp(2, 2, 10, 20, 30));

@@ -51,7 +51,14 @@ class FormPictures : public ::testing::Test {
         host_ = std::make_unique<sdl::ImGuiFormsHost>();
         ASSERT_TRUE(host_->Ready());
     }
-    void TearDown() override { host_.reset(); }
+    void TearDown() override {
+        // Loaded again by the next test, from its own program folder.
+        for (forms::Form* form :
+             {static_cast<forms::Form*>(&VeltorInitial), static_cast<forms::Form*>(&Options),
+              static_cast<forms::Form*>(&InitialLevel), static_cast<forms::Form*>(&frmSplash)})
+            form->Unload();
+        host_.reset();
+    }
 
     static std::string ReadAll(const fs::path& path) {
         std::string bytes(fs::file_size(path), '\0');
@@ -66,7 +73,7 @@ class FormPictures : public ::testing::Test {
 
     void Frames(int n) {
         const int goal = host_->Frames() + n;
-        const auto end = Clock::now() + std::chrono::seconds(10);
+        const auto end = Clock::now() + std::chrono::seconds(60);
         while (host_->Frames() < goal && Clock::now() < end)
             sys::IdleWait();
         ASSERT_GE(host_->Frames(), goal) << "the host drew no frames";

@@ -14,6 +14,7 @@
 #include "game/state.h"
 #include "common/engine_objects.h"
 #include "shell/shell.h"
+#include "support/game_records.h"
 
 namespace quorvel::test {
 

@@ -11,6 +11,7 @@
 #include "platform/media/media_fixtures.h"
 #include "platform/system/process.h"
 #include "support/temp_folder.h"
+#include "support/wait.h"
 
 namespace quorvel {
 namespace {
@@ -95,12 +96,13 @@ TEST_F(VideoForms, PlayerWindowOpensPlaysAndLetsGoOfTheVideo) {
     frmVideo.TransportButton("PLAY");
     EXPECT_TRUE(frmVideo.Playing());
     // The timer sees the end come.
-    const auto giveUp = Clock::now() + std::chrono::seconds(5);
-    while (frmVideo.Playing() && Clock::now() < giveUp)
-        sys::IdleWait();
-    EXPECT_FALSE(frmVideo.Playing());
+    EXPECT_TRUE(test::WaitFor([] { return !frmVideo.Playing(); }, test::kPatience, [] { sys::IdleWait(); }));
     frmVideo.TransportButton("play");  // at the end: from the start again
-    EXPECT_LT(frmVideo.Graph()->CurrentPosition(), 0.3);
+    // Its pictures come again (from the end there would be none).
+    EXPECT_TRUE(test::WaitFor([&] {
+        std::lock_guard lock(sink->mutex);
+        return sink->shown > 6;
+    }));
     frmVideo.TransportButton("Stop");
     EXPECT_EQ(frmVideo.Graph()->CurrentPosition(), 0.0);
 

@@ -15,7 +15,14 @@
 #include "platform/system/clock.h"
 #include "platform/system/msgbox.h"
 #include "platform/system/process.h"
+#include "common/options.h"
+#include "shell/browser.h"
+#include "shell/difficulty.h"
+#include "shell/gamepad_test.h"
+#include "shell/launch_pad.h"
 #include "shell/maker.h"
+#include "shell/tip.h"
+#include "support/game_records.h"
 #include "support/temp_folder.h"
 
 namespace quorvel::test {
@@ -57,6 +64,7 @@ class RecordingHost : public forms::NullHost {
 class ShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        ResetGameRecords();
         UseAsProgramFolder(dir);
         setenv("XDG_CONFIG_HOME", config.str().c_str(), 1);
         sys::UseVirtualClock(12 * 3600.0);
@@ -66,6 +74,26 @@ class ShellTest : public ::testing::Test {
         MakerSite = "http://127.0.0.1:9";  // nothing listens there: the check fails at once
         display->adapters = {FiveModes("First card")};
         engine::InstallBackEnds(nullptr, display, nullptr);
+    }
+    // The program's forms are made anew, as a fresh program has them: the next test
+    // loads them from its own folder and finds the controls as they start.
+    void TearDown() override {
+        Renew(VeltorInitial);
+        Renew(GameWindow);
+        Renew(frmTip);
+        Renew(frmSplash);
+        Renew(InitialLevel);
+        Renew(Options);
+        Renew(frmKeyMapping);
+        Renew(frmBrowser);
+        Renew(GamePadMap);
+        for (int count = forms::ShowCursor(true); count != 0;)
+            count = forms::ShowCursor(count < 0);
+    }
+    template <class F>
+    static void Renew(F& form) {
+        std::destroy_at(&form);
+        std::construct_at(&form);
     }
     std::string Store() const { return config.Read("quorvel/settings.ini"); }
 

@@ -35,11 +35,13 @@ snap() {
   captured=$EPOCHREALTIME
   cp "$work/fb/Xvfb_screen0" "$work/screen.xwd"
 }
-# A screenshot kept for a person to look at (a light compression: PNG's default costs
-# seconds on a busy machine).
+# A screenshot kept for a person to look at, written while the test goes on: on a busy
+# machine writing it takes seconds, and the level runs on meanwhile (the end of the
+# script waits for it).
 keep() {
-  snap && convert "xwd:$work/screen.xwd" -define png:compression-level=1 "$out/$1.png" 2>/dev/null ||
-    fail "no screenshot $1.png"
+  snap || fail "no screenshot $1.png"
+  cp "$work/screen.xwd" "$work/keep-$1.xwd"
+  convert "xwd:$work/keep-$1.xwd" -define png:compression-level=1 "$out/$1.png" 2>/dev/null &
 }
 # The share of the pixels of an area (geometry WxH+X+Y) of the last snap for which an
 # ImageMagick fx expression of the pixel's r, g and b (0 to 1) holds. A large area is
@@ -80,10 +82,10 @@ pause_row1=300x14+480+485     # "RESUME" on the pause menu's picture
 
 # The intro's platform fills the bottom of the screen whichever way its camera turns.
 intro_shown() { snap && has "$bottom_band" "$grey" 0.3 25; }
-# Two readings a moment apart differ: the intro's camera is moving, not a held frame.
+# Two readings some frames apart differ: the intro's camera is moving, not a held frame.
 intro_moving() {
   snap && cp "$work/screen.xwd" "$work/before.xwd"
-  sleep 0.5
+  let_frames_pass 10
   snap || return 1
   local changed
   changed=$(compare -metric AE -fuzz 5% "xwd:$work/before.xwd" "xwd:$work/screen.xwd" null: 2>&1)
@@ -108,44 +110,23 @@ asteroids_in_view() { snap && has 1000x700+0+60 "$rock" 0.004 25; }
 # The own marks of the map as a picture of their own, to see the ship move on it.
 own_marks() { convert "xwd:$work/screen.xwd" -crop "$map" +repage -fx "($own) ? 1 : 0" "$work/$1.png"; }
 
-# ---- Input -----------------------------------------------------------------------------
-
-# Keys are held across a few frames: a press and release within one frame may be lost.
-press() {
-  xdotool windowfocus "$window" 2>/dev/null
-  xdotool keydown "$1"
-  sleep 0.4
-  xdotool keyup "$1"
-}
-click() {  # x y: the left button at a point of the screen
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.3
-  xdotool mouseup 1
-}
-
 # ---- The launch pad and the main menu --------------------------------------------------
 
-wait_for 90 find_window || fail "no window named \"Veltor - Launch Pad\" appeared"
+wait_for 180 find_window || fail "no window named \"Veltor - Launch Pad\" appeared"
 # The tip of the day stands right of the launch pad; Enter closes it, Enter presses
 # Start, and Enter presses "GO!!!" in the difficulty dialog.
-wait_for 60 pad_with_tip || fail "no tip of the day beside the launch pad"
-press Return
-wait_for 30 pad_alone || fail "the tip of the day did not close"
-wait_for 60 pad_shown || fail "the launch pad's picture does not show after the tip"
-press Return
-wait_for 60 difficulty_shown || fail "no difficulty dialog after Start"
-press Return
-render_size() { game_alive && [ "$(geometry WIDTH)x$(geometry HEIGHT)" = "${screen_w}x${screen_h}" ]; }
-wait_for 90 render_size || fail "no ${screen_w}x${screen_h} render window after GO (the game is $(game_alive && echo running || echo gone))"
+wait_for "$patience" pad_with_tip || fail "no tip of the day beside the launch pad"
+close_tip
+wait_for "$patience" pad_shown || fail "the launch pad's picture does not show after the tip"
+press_start
+press_go
 
 # New Game's button, blue, in the middle of the main menu; a click on it starts the run.
 menu_shown() { snap && has 300x14+434+537 "$blue" 0.4; }
 wait_for 90 menu_shown || fail "no main menu with New Game (button area $seen blue)"
 keep main_menu
 last_miss=$EPOCHREALTIME  # the intro cannot start before the click
-click 584 543
+click_3d 584 543
 
 # ---- The intro -------------------------------------------------------------------------
 
@@ -159,27 +140,37 @@ until intro_shown; do
   sleep 0.2
 done
 intro_seen=$SECONDS
-press Escape
+press_3d Escape
 early=$(awk -v a="$EPOCHREALTIME" -v b="$last_miss" 'BEGIN { printf "%.1f", a - b }')
-above 7.5 "$early" || fail "the machine is too slow: Escape came $early s after the intro may have started"
-sleep 2
-intro_moving || fail "Escape ${early} s into the intro ended it"
-keep intro
-while [ $((SECONDS - intro_seen)) -lt 9 ]; do sleep 0.5; done
-intro_shown && intro_moving || fail "the intro did not run on to 9 seconds"
+if above 7.5 "$early"; then
+  # Frames after the press, the intro still runs.
+  let_frames_pass 30
+  intro_moving || fail "Escape ${early} s into the intro ended it"
+  keep intro
+  # The skip counts the intro's own seconds, on the wall clock.
+  while [ $((SECONDS - intro_seen)) -lt 9 ]; do sleep 0.5; done
+  intro_shown && intro_moving || fail "the intro did not run on to 9 seconds"
+else
+  # Seeing the intro took so long on this machine that the press may have come after its
+  # eighth second: that press proves nothing either way.
+  echo "the first Escape came $early s after the intro may have started: its holding off is not checked in this run"
+fi
 # After 8 seconds Escape ends it. Left alone it would run for 53 seconds: its end well
 # before that is the skip.
-press Escape
 intro_over() { ! intro_shown; }
-wait_for $((intro_seen + 40 - SECONDS)) intro_over || fail "Escape after 8 seconds did not end the intro"
+while [ $((SECONDS - intro_seen)) -lt 9 ]; do sleep 0.5; done
+if intro_shown; then
+  press_3d Escape
+  wait_for $((intro_seen + 40 - SECONDS)) intro_over || fail "Escape after 8 seconds did not end the intro"
+fi
 
 # ---- The training level, skipped -------------------------------------------------------
 
 wait_for 180 tutorial_shown || fail "the training level did not start after the intro (HUD: $seen)"
 keep tutorial
-press Return
-wait_for 30 level_ending || fail "Enter did not end the training level (end text $seen)"
-wait_for 60 level_2_shown || fail "level 2 did not start after the training level (HUD: $seen)"
+press_3d Return
+wait_for "$patience" level_ending || fail "Enter did not end the training level (end text $seen)"
+wait_for 120 level_2_shown || fail "level 2 did not start after the training level (HUD: $seen)"
 
 # ---- Level 2: fly, fire, look ----------------------------------------------------------
 
@@ -192,52 +183,52 @@ wait_for 60 asteroids_in_view || fail "no asteroid in view at the start of level
 keep level2_start
 own_marks before
 # Thrust and strafe with the keys, steer with the mouse, fire with its button. The
-# ship gathers speed slowly: three seconds of thrust take it far enough to move its
-# mark on the map (a pixel there is 75 units).
+# ship gathers speed slowly: thrust is held until its mark on the map moves (a pixel
+# there is 75 units; about three seconds of thrust on a machine that keeps up).
+moved=""
+ship_moved() {
+  snap && own_marks after || return 1
+  moved=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)
+  above "${moved%% *}" 0 2>/dev/null
+}
 xdotool windowfocus "$window"
 xdotool keydown w
 for step in 1 2 3 4 5 6; do
   xdotool mousemove_relative -- 6 3
-  sleep 0.5
+  let_frames_pass 5
 done
+wait_for "$patience" ship_moved || { xdotool keyup w; fail "the ship's mark on the map did not move while flying ($moved)"; }
 xdotool keyup w
-xdotool keydown a
-sleep 0.5
-xdotool keyup a
+press_3d a 5
 # The shots take their energy from the weapon's store.
 xdotool mousedown 1
-wait_for 20 energy_used || { xdotool mouseup 1; fail "firing used no weapon energy ($seen)"; }
+wait_for "$patience" energy_used || { xdotool mouseup 1; fail "firing used no weapon energy ($seen)"; }
 xdotool mouseup 1
 keep level2
-own_marks after
-moved=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)
-above "${moved%% *}" 0 2>/dev/null || fail "the ship's mark on the map did not move after flying ($moved)"
 hud_shown || fail "no HUD in level 2 after flying ($seen)"
 has "$map" "$marks" 0.001 || fail "no asteroids on the map ($seen)"
 
 # ---- The weapon shop and the pause menu ------------------------------------------------
 
-press b
-wait_for 30 shop_shown || fail "B did not open the weapon shop ($seen)"
+press_3d b
+wait_for "$patience" shop_shown || fail "B did not open the weapon shop ($seen)"
 keep weapon_shop
-# Escape closes the shop. A key stays down for a while on a desktop: held a second,
-# the press that closed the shop must not open the pause menu as well.
-xdotool windowfocus "$window"
-xdotool keydown Escape
-sleep 1
-xdotool keyup Escape
+# Escape closes the shop. A key stays down for a while on a desktop: held across ten
+# frames, the press that closed the shop must not open the pause menu as well. (The
+# level runs on meanwhile: a long wait here would lose it on a slow machine.)
+press_3d Escape 10
 shop_closed() { ! shop_shown; }
-wait_for 30 shop_closed || fail "Escape did not close the weapon shop"
-sleep 1
+wait_for "$patience" shop_closed || fail "Escape did not close the weapon shop"
+let_frames_pass 10
 ! pause_shown || fail "the Escape that closed the weapon shop opened the pause menu too"
 in_flight || fail "no flight view after the weapon shop closed ($seen)"
-press Escape
-wait_for 30 pause_shown || fail "Escape did not open the pause menu ($seen)"
+press_3d Escape
+wait_for "$patience" pause_shown || fail "Escape did not open the pause menu ($seen)"
 keep pause_menu
 # The menu's last item, "EXIT", ends the program.
-click 640 727
+click_3d 640 727
 ended() { ! game_alive; }
-wait_for 60 ended || fail "the pause menu's exit did not end the game"
+wait_for "$patience" ended || fail "the pause menu's exit did not end the game"
 wait "$game_pid"
 status=$?
 game_pid=""

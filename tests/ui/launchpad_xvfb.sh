@@ -29,17 +29,17 @@ if [ "$special" = special ]; then
 fi
 
 # Without any display the game says so and ends; it must not sit there drawing unseen.
-(cd "$prog" && env -u DISPLAY timeout 20 "$program" >"$work/nodisplay.log" 2>&1)
+(cd "$prog" && env -u DISPLAY timeout "$patience" "$program" >"$work/nodisplay.log" 2>&1)
 status=$?
 [ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "without a display the game did not fail (status $status)"
 grep -qi "display" "$work/nodisplay.log" || fail "without a display the game gave no message: $(cat "$work/nodisplay.log")"
 
 start_desktop
 
-wait_for 60 find_window || fail "no window named \"Veltor - Launch Pad\" appeared"
+wait_for 180 find_window || fail "no window named \"Veltor - Launch Pad\" appeared"
 
 # The tip of the day stands right of the launch pad: 514 + 361 pixels together.
-wait_for 30 pad_with_tip || fail "the launch pad and the tip are $(geometry WIDTH) pixels wide, not 514 + 361"
+wait_for "$patience" pad_with_tip || fail "the launch pad and the tip are $(geometry WIDTH) pixels wide, not 514 + 361"
 [ "$(geometry HEIGHT)" -ge 385 ] || fail "the launch pad is only $(geometry HEIGHT) pixels high"
 
 # The red, green and blue values of one pixel of the window, e.g. "224,224,224".
@@ -63,14 +63,6 @@ screen_pixel_rgb() {
   convert "$work/root_pixel.png" -format "%[fx:round(255*p{0,0}.r)],%[fx:round(255*p{0,0}.g)],%[fx:round(255*p{0,0}.b)]" info:
 }
 
-# Keys are held across a few frames: a press and release within one frame may be lost.
-press() {
-  xdotool windowfocus "$window" 2>/dev/null
-  xdotool keydown "$1"
-  sleep 0.15
-  xdotool keyup "$1"
-}
-
 # The tip of the day (dark blue) comes up beside the launch pad and leaves its lists and
 # buttons uncovered; its OK button is the default, so Enter closes it.
 wait_for 60 pixel_is 814 140 "0,0,128" || fail "no tip of the day beside the launch pad ($(pixel 814 140))"
@@ -80,39 +72,32 @@ title_shown || fail "the tip covers the launch pad's picture ($(pixel 181 50))"
 under_tip=$(screen_pixel_rgb $(($(geometry X) + 700)) $(($(geometry Y) + 330)))
 [ "$under_tip" != "58,110,165" ] || fail "an empty block of the window stands under the tip"
 import -window root "$out/tip.png"
-press Return
-wait_for 30 pad_alone || fail "the launch pad is $(geometry WIDTH) pixels wide after the tip closed, not 514"
+close_tip
 
 # The launch pad shows its picture, with lists and buttons on it.
-wait_for 60 title_shown || fail "the launch pad's picture does not show (the title is $(pixel 181 50))"
+wait_for "$patience" title_shown || fail "the launch pad's picture does not show (the title is $(pixel 181 50))"
 import -window root "$out/launchpad.png" || fail "no screenshot"
 [ "$(colours "$out/launchpad.png")" -gt 4 ] || fail "the launch pad screenshot is nearly blank"
 
 # The start button has the focus: Enter presses it and the difficulty dialog (light grey
 # background) covers the middle of the launch pad.
-press Return
-wait_for 60 pixel_is 257 202 "224,224,224" || fail "no difficulty dialog after Start (middle is $(pixel 257 202))"
+press_start
 import -window root "$out/difficulty.png"
 
 # "GO!!!" has the focus; Enter starts the engine in the chosen mode. The virtual screen
 # offers one mode, its own size, so that is the mode chosen.
-press Return
-# Until the first logo the window is black: the launch pad's picture does not stay in a
-# corner of the grown window (its caption bar would be dark blue there).
+press_go
+# Until the first logo the grown window is black: the launch pad's picture does not stay
+# in its corner (its caption bar would be dark blue there).
 for shot in 1 2 3 4 5 6 7 8; do
   import -window root -crop 1x1+300+8 "$work/corner.png" 2>/dev/null || continue
   corner=$(convert "$work/corner.png" -format "%[fx:round(255*p{0,0}.r)],%[fx:round(255*p{0,0}.g)],%[fx:round(255*p{0,0}.b)]" info:)
   [ "$corner" != "0,0,128" ] || fail "the launch pad's caption shows in the corner after GO"
 done
-render_size() {
-  game_alive || { game_end; fail "the game ended when the engine started ($ended_how)"; }
-  [ "$(geometry WIDTH)x$(geometry HEIGHT)" = "${screen_w}x${screen_h}" ]
-}
-wait_for 60 render_size || fail "the render window is $(geometry WIDTH)x$(geometry HEIGHT), not ${screen_w}x${screen_h}"
 # The mode is saved once the engine has started, a moment after the window took its size.
-wait_for 30 test -s "$prog/startmode.vlx" || fail "startmode.vlx was not written"
+wait_for "$patience" test -s "$prog/startmode.vlx" || fail "startmode.vlx was not written"
 [ "$(tr -d '\r\n' <"$prog/difficulty.vlx" 2>/dev/null)" = "2" ] || fail "difficulty.vlx does not hold the default level 2"
-sleep 2
+let_frames_pass 30
 import -window root "$out/render_window.png" || fail "no screenshot of the render window"
 
 # The main menu with an absolute pointing device: xdotool's moves put the system pointer
@@ -130,11 +115,11 @@ pointer_is() {  # x y lit|plain
     # The items lie on a blue backing that shows through the pointer's edge: measure
     # what the pointer adds to the spot, with the pointer away and then over it.
     xdotool mousemove 1000 60
-    sleep 0.1
+    let_frames_pass 2
     read -r red0 blue0 <<<"$(screen_pixel $(($1 + 13)) $(($2 + 11)))" || return 1
   fi
   xdotool mousemove "$1" "$2"
-  sleep 0.1
+  let_frames_pass 2
   read -r red blue <<<"$(screen_pixel $(($1 + 13)) $(($2 + 11)))" || return 1
   if [ "$3" = lit ]; then [ $((red - red0)) -gt $((blue - blue0 + 40)) ]; else [ "$blue" -gt $((red + 10)) ]; fi
 }
@@ -142,8 +127,8 @@ item_x=584
 wait_for 60 pointer_is "$item_x" 543 lit || fail "the pointer is not lit over New Game after an absolute move"
 import -window root "$out/main_menu.png"
 for item_y in 543 578 616 653 691 729; do
-  wait_for 5 pointer_is 1000 60 plain || fail "the pointer stays lit over empty space"
-  wait_for 5 pointer_is "$item_x" "$item_y" lit || fail "the pointer is not lit over the item at y=$item_y"
+  wait_for "$patience" pointer_is 1000 60 plain || fail "the pointer stays lit over empty space"
+  wait_for "$patience" pointer_is "$item_x" "$item_y" lit || fail "the pointer is not lit over the item at y=$item_y"
 done
 
 if [ "$special" = special ]; then
@@ -160,17 +145,17 @@ if [ "$special" = special ]; then
     awk -v s="$share" 'BEGIN { exit !(s > 0.02) }'
   }
   xdotool mousemove 1000 60
-  press Return
-  wait_for 30 list_shown || fail "no load list with slot 3's row after Return (the FIFO slot may hang it)"
+  press_3d Return
+  wait_for "$patience" list_shown || fail "no load list with slot 3's row after Return (the FIFO slot may hang it)"
   import -window root "$out/load_list.png"
   # Escape leaves the list: the menu is back and answers the pointer.
-  press Escape
-  wait_for 30 pointer_is "$item_x" 578 lit || fail "the menu did not come back from the load list"
+  press_3d Escape
+  wait_for "$patience" pointer_is "$item_x" 578 lit || fail "the menu did not come back from the load list"
   [ -p "$prog/VeltorSave3.vlx" ] || fail "the FIFO in place of save slot 3 was replaced"
 fi
 
 # The menu has no Escape; the game is stopped here.
-press Escape
+press_3d Escape
 wait_for 5 bash -c "! kill -0 $game_pid 2>/dev/null" || kill -9 "$game_pid" 2>/dev/null
 wait "$game_pid" 2>/dev/null
 game_pid=""

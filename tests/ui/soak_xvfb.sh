@@ -39,13 +39,6 @@ EOF
 start_desktop
 log="$work/game.log"
 
-press() {
-  xdotool windowfocus "$window" 2>/dev/null
-  xdotool keydown "$1"
-  sleep 0.4
-  xdotool keyup "$1"
-  sleep 0.3
-}
 # The share of the pixels of an area of the screen that are the menus' button blue.
 blue_share() {
   import -window root -crop "$1" "$work/area.png" 2>/dev/null &&
@@ -56,13 +49,11 @@ menu_shown() { above "$(blue_share 300x14+434+537)" 0.4; }  # New Game's button
 
 # Launch pad, tip of the day, Start and "GO!!!" to the main menu.
 to_main_menu() {
-  wait_for 90 find_window || fail "no launch pad"
-  sleep 3
-  press Return                 # closes the tip
-  sleep 2
-  press Return                 # Start
-  sleep 3
-  press Return                 # GO!!!
+  wait_for 180 find_window || fail "no launch pad"
+  wait_for "$patience" pad_with_tip || fail "no tip of the day beside the launch pad"
+  close_tip
+  press_start
+  press_go
   wait_for 120 menu_shown || fail "no main menu"
 }
 
@@ -81,11 +72,14 @@ mkdir -p "$out"
 : >"$out/ends.log"
 to_main_menu
 if [ "$mode" != random ]; then
-  press Return  # the load list
-  sleep 2
-  press 1
-  sleep 15
-  [ "$mode" = pause ] && press Escape
+  press_3d Return  # the load list
+  list_shown() { import -window root -crop 300x80+560+280 "$work/area.png" 2>/dev/null &&
+    above "$(convert "$work/area.png" -fx "(r>0.8 && g>0.8 && b<0.35) ? 1 : 0" -format "%[fx:mean]" info:)" 0.02; }
+  wait_for "$patience" list_shown || fail "no load list after Return on the main menu"
+  press_3d 1
+  hud_shown() { above "$(blue_share 30x120+20+880)" 0.5; }  # the shield bar
+  wait_for 120 hud_shown || fail "level $level did not start from the save slot"
+  [ "$mode" = pause ] && press_3d Escape
 fi
 import -window root "$out/start.png"
 echo "$(date +%T) $mode soak of $minutes minutes starts"

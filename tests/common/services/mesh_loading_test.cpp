@@ -23,6 +23,7 @@ void ExpectVector(const Vector& got, const Vector& want, const std::string& what
 class LoadMeshTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        engine::ResetEngine();  // nothing left by the tests before
         test::UseAsProgramFolder(dir_);
         // Off centre, so the engine's own centring of the model shows.
         dir_.Write("mesh/blueplanet.3ds", test::Box3ds(0, 0, 0, 2, 4, 6));

@@ -26,10 +26,10 @@ class ShellRecorder {
     ShellRecorder(const ShellRecorder&) = delete;
     ShellRecorder& operator=(const ShellRecorder&) = delete;
 
-    // What was opened so far, waiting up to five seconds for at least `count` entries.
+    // What was opened so far, waiting up to a minute for at least `count` entries.
     std::vector<std::string> Opened(size_t count = 0) const {
         std::vector<std::string> lines;
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (;;) {
             lines.clear();
             std::ifstream in(Log());

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/backends.h"
 #include "platform/sdl/gl_renderer.h"
@@ -17,8 +19,23 @@ namespace {
 
 class StartOnDesktopTest : public ::testing::Test {
   protected:
-    void SetUp() override { sys::SetEndThrows(true); }
-    void TearDown() override { sys::SetEndThrows(false); }
+    // Each test starts with nothing started and leaves the environment as it found it.
+    void SetUp() override {
+        sys::SetEndThrows(true);
+        engine::InstallNullBackEnds();
+        for (const char* name : kDisplayVariables)
+            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+    }
+    void TearDown() override {
+        sys::SetEndThrows(false);
+        engine::InstallNullBackEnds();
+        for (const char* name : kDisplayVariables)
+            unsetenv(name);
+        for (const auto& [name, value] : saved_)
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+    static constexpr const char* kDisplayVariables[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+    std::vector<std::pair<std::string, std::string>> saved_;
 
     // Runs the start and gives its exit code (-1: it went on) and what it printed.
     static int Start(std::string& printed) {

@@ -56,12 +56,13 @@ TEST(FrameLog, WritesAFrameLinePerFrameShownAndEachMilestoneWhereItIsReached) {
 
     const std::vector<Line> lines = ReadLog(folder);
     ASSERT_EQ(lines.size(), 6u);
+    // Frames count from the program's start: the second frame's number follows the first's.
+    const std::string second = std::to_string(std::stoll(lines[0].name) + 1);
     const struct {
         const char* kind;
-        const char* name;
-    } expected[] = {{"frame", "1"},       {"event", "logo-waits-done"},
-                    {"frame", "2"},       {"event", "menu-first-frame"},
-                    {"event", "between"}, {"event", "load-key"}};
+        std::string name;
+    } expected[] = {{"frame", lines[0].name},      {"event", "logo-waits-done"}, {"frame", second},
+                    {"event", "menu-first-frame"}, {"event", "between"},         {"event", "load-key"}};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].kind, expected[i].kind) << i;
         EXPECT_EQ(lines[i].name, expected[i].name) << i;
@@ -73,13 +74,25 @@ TEST(FrameLog, WritesAFrameLinePerFrameShownAndEachMilestoneWhereItIsReached) {
     EXPECT_LT(lines[5].a, lines[4].a) << "the press came before the line that names it";
 }
 
-// Each test runs in a process of its own, so this is the log's first call.
+// The environment is read at the log's first call, so the calls run in a program started
+// afresh for them, whatever ran before in this one. That program runs this test again up
+// to the calls and takes the file's name from the variable set here.
 TEST(FrameLog, TheEnvironmentNamesTheFileAndAFileThatCannotBeWrittenIsSaid) {
     test::TempFolder folder;
-    setenv("QUORVEL_FRAME_LOG", (folder.path() / "frames.log").string().c_str(), 1);
-    FrameBegun();
-    FrameShown();
-    OpenFrameLog("");
+    const char* inherited = std::getenv("QUORVEL_TEST_FRAME_LOG");
+    const std::string log = inherited ? inherited : (folder.path() / "frames.log").string();
+    setenv("QUORVEL_TEST_FRAME_LOG", log.c_str(), 1);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("QUORVEL_FRAME_LOG", log.c_str(), 1);
+            FrameBegun();
+            FrameShown();
+            OpenFrameLog("");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    unsetenv("QUORVEL_TEST_FRAME_LOG");
     ASSERT_EQ(ReadLog(folder).size(), 1u);
     EXPECT_EQ(ReadLog(folder)[0].kind, "frame");
 

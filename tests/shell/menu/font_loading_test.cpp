@@ -13,6 +13,7 @@
 #include "common/bitmap_font.h"
 #include "common/loading_screen.h"
 #include "shell/menu/menu_content.h"
+#include "support/game_records.h"
 #include "support/harness.h"
 
 namespace quorvel {
@@ -100,6 +101,7 @@ TEST_F(FontTest, FinishesWhenTheEngineMeasuresNoFrameTime) {
 class LoadingScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        test::ResetGameRecords();
         test::WriteMenuContent(folder);
         test::UseAsProgramFolder(folder);
     }

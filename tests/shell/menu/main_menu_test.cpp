@@ -37,6 +37,7 @@
 #include "common/options.h"
 #include "common/texts.h"
 #include "shell/tip.h"
+#include "support/game_records.h"
 #include "support/harness.h"
 #include "support/scenarios.h"
 
@@ -46,6 +47,10 @@ namespace {
 class MainMenuTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        test::ResetGameRecords();
+        // The pointer shown, as in a fresh program (a run that ended in the menu left it hidden).
+        for (int count = forms::ShowCursor(true); count != 0;)
+            count = forms::ShowCursor(count < 0);
         test::WriteMenuContent(folder);
         test::UseAsProgramFolder(folder);
         setenv("XDG_CONFIG_HOME", config.str().c_str(), 1);

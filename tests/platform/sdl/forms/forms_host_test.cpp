@@ -119,6 +119,9 @@ class FormsHostTest : public ::testing::Test {
     }
     void TearDown() override {
         sys::SetIdleHook(nullptr);
+        // The program's own forms a test showed go, so the next test finds none on screen.
+        for (forms::Form* form : std::array<forms::Form*, 3>{&VeltorInitial, &Options, &InitialLevel})
+            form->Unload();
         host.reset();
     }
 
