@@ -265,6 +265,17 @@ press_go() {
     fail "no ${screen_w}x${screen_h} render window after GO (it is $(geometry WIDTH)x$(geometry HEIGHT))"
 }
 
+# From the launch pad, through the tip of the day, Start and "GO!!!", to the main menu,
+# as the script's own `menu_shown` sees it.
+to_main_menu() {
+  wait_for 180 find_window || fail "no launch pad"
+  wait_for "$patience" pad_with_tip || fail "no tip of the day beside the launch pad"
+  close_tip
+  press_start
+  press_go
+  wait_for 120 menu_shown || fail "no main menu"
+}
+
 desktop_cleanup() {
   [ -n "$watcher_pid" ] && kill "$watcher_pid" 2>/dev/null
   [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null

@@ -47,15 +47,6 @@ blue_share() {
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 menu_shown() { above "$(blue_share 300x14+434+537)" 0.4; }  # New Game's button
 
-# Launch pad, tip of the day, Start and "GO!!!" to the main menu.
-to_main_menu() {
-  wait_for 180 find_window || fail "no launch pad"
-  wait_for "$patience" pad_with_tip || fail "no tip of the day beside the launch pad"
-  close_tip
-  press_start
-  press_go
-  wait_for 120 menu_shown || fail "no main menu"
-}
 
 runs=1
 ends=0

@@ -48,15 +48,6 @@ hud_shown() { alive_or_fail && above "$(share 30x120+20+880 "$blue")" 0.5; }    
 # The load list's yellow rows, left of the middle where the menu was.
 list_shown() { alive_or_fail && above "$(share 300x80+560+280 "r>0.8 && g>0.8 && b<0.35")" 0.02; }
 
-# The launch pad, the tip of the day closed, Start and "GO!!!", to the main menu.
-to_main_menu() {
-  wait_for 180 find_window || fail "no launch pad"
-  wait_for "$patience" pad_with_tip || fail "no tip of the day beside the launch pad"
-  close_tip
-  press_start
-  press_go
-  wait_for 120 menu_shown || fail "no main menu"
-}
 # The load list, slot 1: level 2 in flight.
 to_level() {
   press_3d Return

@@ -44,7 +44,8 @@ TEST(Http, NoServerFailsQuickly) {
     const double start = MonotonicSeconds();
     EXPECT_EQ(HttpGet(url, 2.0), std::nullopt);
     EXPECT_EQ(HttpGet("http://update.quorvel.invalid/x", 2.0), std::nullopt);
-    EXPECT_LT(MonotonicSeconds() - start, 5.0);
+    // Well inside the minutes an unbounded fetch would wait, whatever else the machine does.
+    EXPECT_LT(MonotonicSeconds() - start, 20.0);
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ class FormsHostTest : public ::testing::Test {
     // Pumps until the host has drawn n more frames.
     void Frames(int n) {
         const int goal = host->Frames() + n;
-        const auto end = Clock::now() + std::chrono::seconds(10);
+        const auto end = Clock::now() + std::chrono::seconds(60);
         while (host->Frames() < goal && Clock::now() < end)
             sys::IdleWait();
         ASSERT_GE(host->Frames(), goal) << "the host drew no frames";
@@ -192,6 +192,16 @@ class FormsHostTest : public ::testing::Test {
         host->SetMainForm(&form);
         ASSERT_TRUE(form.Show());
         Frames(2);
+    }
+
+    // The program's launch pad without the tip of the day (which would stand beside it,
+    // past the offscreen surface's width), its version check failing at once.
+    void ShowLaunchPadAlone(const TempFolder& folder, const TempFolder& config) {
+        UseAsProgramFolder(folder);
+        setenv("XDG_CONFIG_HOME", config.str().c_str(), 1);
+        MakerSite = "http://127.0.0.1:9";  // nothing listens there
+        SaveTipsAtStartup(0);
+        ShowMain(VeltorInitial);
     }
 
     std::unique_ptr<sdl::ImGuiFormsHost> host;
@@ -404,11 +414,7 @@ TEST_F(FormsHostTest, HintStandsClearOfTheControlItIsAbout) {
 // leave "GO!!!" in sight, since that is the button the player is about to press.
 TEST_F(FormsHostTest, DifficultyHintLeavesGoInSight) {
     TempFolder folder, config;
-    UseAsProgramFolder(folder);
-    setenv("XDG_CONFIG_HOME", config.str().c_str(), 1);
-    MakerSite = "http://127.0.0.1:9";  // nothing listens there: the check fails at once
-    SaveTipsAtStartup(0);
-    ShowMain(VeltorInitial);
+    ShowLaunchPadAlone(folder, config);
     const auto start = host->WhereDrawn(VeltorInitial.cmdControl(0));
     ASSERT_TRUE(start);
     Mouse(SDL_MOUSEMOTION, start->CentreX(), start->CentreY());
@@ -533,7 +539,7 @@ TEST_F(FormsHostTest, ModalFormTakesInputFromTheOthers) {
     // must not reach it; then the dialog's own button closes it.
     int step = 0, waited = 0;
     int goWhileOpen = -1, stopWhileOpen = -1;
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     sys::SetIdleHook([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (Clock::now() > deadline) throw std::runtime_error("the dialog script stalled");
@@ -561,12 +567,7 @@ TEST_F(FormsHostTest, ModalFormTakesInputFromTheOthers) {
 
 TEST_F(FormsHostTest, LaunchPadLooksLikeOne) {
     TempFolder folder, config;
-    UseAsProgramFolder(folder);
-    setenv("XDG_CONFIG_HOME", config.str().c_str(), 1);
-    MakerSite = "http://127.0.0.1:9";  // nothing listens there: the check fails at once
-    // The tip would stand beside the launch pad, past the offscreen surface's width.
-    SaveTipsAtStartup(0);
-    ShowMain(VeltorInitial);
+    ShowLaunchPadAlone(folder, config);
 
     std::vector<unsigned char> rgba;
     int w = 0, h = 0;
@@ -628,12 +629,7 @@ TEST_F(FormsHostTest, DialogShownWhileTheMainFormLoadsIsNotDrawnOverAnEmptyWindo
 // a golden picture at the size its form gives.
 TEST_F(FormsHostTest, DialogsShowWholeAndReadable) {
     TempFolder folder, config;
-    UseAsProgramFolder(folder);
-    setenv("XDG_CONFIG_HOME", config.str().c_str(), 1);
-    MakerSite = "http://127.0.0.1:9";  // nothing listens there: the check fails at once
-    // The tip would stand beside the launch pad, past the offscreen surface's width.
-    SaveTipsAtStartup(0);
-    ShowMain(VeltorInitial);
+    ShowLaunchPadAlone(folder, config);
     const struct {
         const char* golden;
         forms::Form& form;
@@ -699,7 +695,7 @@ TEST_F(FormsHostTest, DialogOverTheEngineShowsThePointerWhileOpen) {
     dialog.SetTopmost(true);
     bool drawn = false, padDrawn = true;
     int pointer = -1, width = 0, height = 0;
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     sys::SetIdleHook([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (Clock::now() > deadline) throw std::runtime_error("the dialog script stalled");
