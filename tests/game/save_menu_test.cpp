@@ -17,6 +17,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/paths.h"
 #include "platform/system/random.h"
+#include "support/game_records.h"
 #include "support/harness.h"
 #include "support/temp_folder.h"
 
@@ -359,6 +360,8 @@ TEST(LoadGameMenu, OnlyAGoodSlotCanBeChosenAndTheChosenOneIsLoaded) {
 class LoadIntoRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        test::ResetGameRecords();
+        test::RenewProgramForms();
         if (!test::ContentSetBuilt()) GTEST_SKIP() << "the build generates no content set";
         for (const auto& entry : std::filesystem::directory_iterator(QUORVEL_GAME_DIR))
             if (entry.is_directory())
