@@ -140,6 +140,8 @@ TEST(InGameMenus, PictureListsAndSlotRowsFollowTheScreen) {
 class SlotMenus {
   public:
     SlotMenus(int width, int height) : h(width, height) {
+        test::ResetGameRecords();
+        test::RenewProgramForms();
         h.ExpectFailedLoad(folder.str());  // a load sets up a level from an empty folder
         test::UseAsProgramFolder(folder);
         sys::SeedRandom(5);
