@@ -5,9 +5,12 @@
 
 #include "assets/assets.h"
 #include "audio/audio.h"
+#include "audio/dxaudio.h"
 #include "combat/combat.h"
+#include "common/bitmap_font.h"
 #include "common/loading_screen.h"
 #include "common/options.h"
+#include "common/texts.h"
 #include "common/world.h"
 #include "game/game.h"
 #include "game/state.h"
@@ -46,6 +49,10 @@ inline void ResetGameRecords() {
     Hazards = {};
     MainMenuScreen = {};
     Loading = {};
+    TextPath.clear();
+    GameTexts = {};
+    FontTexture = -1;  // the engine it named is gone with the test before
+    DXAudioObj.reset();
 }
 
 // The program's forms made anew, as a fresh program has them (loaded from the next
