@@ -19,9 +19,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr int BattleShots = 20;
-// A shot that reached the player stays down until its slot fires again.
-std::array<bool, BattleShots + 1> ShotDown{};
+constexpr int BattleShots = int(std::tuple_size_v<decltype(BattleshipRecord::BattleshipShotDown)>) - 1;
 
 struct Offset {
     const char* name;
@@ -189,7 +187,7 @@ void UpdateBattleship() {
             MeshObj->SelectMesh("battleproj" + n);
             MeshObj->SetPosition(q);
             MeshObj->SetVisible(true);
-            ShotDown[std::size_t(Battleship.BattleshipShotSlot)] = false;
+            Battleship.BattleshipShotDown[std::size_t(Battleship.BattleshipShotSlot)] = false;
             SoundObj->SelectSound("alienshoot");
             SoundObj->PlaySound(0, false);
         }
@@ -202,11 +200,11 @@ void UpdateBattleship() {
         MeshObj->MoveForward(100 * Campaign.FrameFactor);
         const Vector p = MeshObj->GetPosition();
         MeshObj->SelectMesh("battleproj" + k);
-        MeshObj->SetVisible(!ShotDown[std::size_t(n)]);
+        MeshObj->SetVisible(!Battleship.BattleshipShotDown[std::size_t(n)]);
         MeshObj->SetPosition(p);
         if (InRange(p, cam, 10)) {
             MeshObj->SetVisible(false);
-            ShotDown[std::size_t(n)] = true;
+            Battleship.BattleshipShotDown[std::size_t(n)] = true;
             Level.PlayerHitPending = true;
         }
     }

@@ -312,6 +312,8 @@ struct BattleshipRecord {
     double BattleshipTimer = 0, BattleshipShotTime = 0, BattleshipBurstTime = 0;
     double BattleshipHP = 0, BattleshipHPMax = 0;
     int BattleshipShotSlot = 1, BattleshipGunSide = 0;
+    // Shot slots 1 to 20: a shot that reached the player stays down until its slot fires again.
+    std::array<bool, 21> BattleshipShotDown{};
 };
 extern BattleshipRecord Battleship;
 

@@ -225,6 +225,17 @@ TEST_F(ScoutAndBattleship, BattleshipShotThatHitStaysDown) {
     UpdateBattleship();
     EXPECT_FALSE(Visible("battleproj2"));
     EXPECT_TRUE(Visible("battleproj3"));  // unfired slots are shown and moved
+
+    // The shot down is part of the battleship's record: a fresh record has none down.
+    Battleship = {};
+    Level.PlayerHitPending = false;
+    Battleship.BattleshipTimer = Campaign.FrameStartTime - 20;
+    StartBattleship();
+    MeshObj->SelectMesh("battlehold2");
+    MeshObj->SetPosition(10000, 10000, 10000);
+    UpdateBattleship();
+    EXPECT_FALSE(Level.PlayerHitPending);
+    EXPECT_TRUE(Visible("battleproj2"));
 }
 
 TEST_F(ScoutAndBattleship, BattleshipDamageStagesAndKill) {

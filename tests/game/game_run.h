@@ -13,6 +13,7 @@
 #include "platform/forms/null_host.h"
 #include "platform/system/paths.h"
 #include "platform/system/random.h"
+#include "support/game_records.h"
 #include "support/harness.h"
 #include "support/scenarios.h"
 #include "support/temp_folder.h"
@@ -23,6 +24,8 @@ namespace quorvel::test {
 class GameRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        ResetGameRecords();
+        RenewProgramForms();
         if (!ContentSetBuilt()) GTEST_SKIP() << "the build generates no content set";
         sys::SetProgramFolder(QUORVEL_GAME_DIR);  // read only: nothing here writes a file
         sys::SeedRandom(11);
@@ -38,6 +41,8 @@ class GameScenario : public ::testing::Test {
     explicit GameScenario(std::uint64_t seed, std::pair<int, int> screen = {1280, 1024})
         : h(screen.first, screen.second), seed_(seed) {}
     void SetUp() override {
+        ResetGameRecords();
+        RenewProgramForms();
         if (!ContentSetBuilt()) GTEST_SKIP() << "the build generates no content set";
         sys::SeedRandom(seed_);
     }
@@ -61,6 +66,8 @@ class RunningLevel : public ::testing::Test {
   protected:
     explicit RunningLevel(double money) : money_(money) {}
     void SetUp() override {
+        ResetGameRecords();
+        RenewProgramForms();
         if (!ContentSetBuilt()) GTEST_SKIP() << "the build generates no content set";
         sys::SeedRandom(3);
         PrepareGameStart();
@@ -83,6 +90,8 @@ class RunningLevel : public ::testing::Test {
 class LevelRecordsTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        ResetGameRecords();
+        RenewProgramForms();
         h.ExpectFailedLoad(folder.str());
         UseAsProgramFolder(folder);
         sys::SeedRandom(5);

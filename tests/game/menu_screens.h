@@ -12,6 +12,7 @@
 #include "game/in_game_menu.h"
 #include "game/run_objects.h"
 #include "game/state.h"
+#include "support/game_records.h"
 #include "support/harness.h"
 
 namespace quorvel::test {
@@ -32,6 +33,8 @@ template <int W, int H>
 class MenuScreenTestAt : public ::testing::Test {
   protected:
     void SetUp() override {
+        ResetGameRecords();
+        RenewProgramForms();
         if (!ContentSetBuilt()) GTEST_SKIP() << "the build generates no content set";
         UseContent();
     }

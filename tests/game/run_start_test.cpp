@@ -16,6 +16,7 @@
 #include "platform/system/paths.h"
 #include "platform/system/random.h"
 #include "shell/shell.h"
+#include "support/game_records.h"
 #include "support/harness.h"
 #include "support/scenarios.h"
 #include "support/temp_folder.h"
@@ -53,6 +54,7 @@ TEST(RunStartTest, EventLevelsAreDrawnFromTheLevelBeforeTheStart) {
 class StatusLineTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        test::ResetGameRecords();
         sys::SetProgramFolder(QUORVEL_GAME_DIR);
         LoadGameTexts();
         if (GameText("level") != "Level") GTEST_SKIP() << "the build generates no content set";
@@ -112,6 +114,7 @@ TEST_F(StatusLineTest, AtTheLevelEndShowsTheBonusPaid) {
 class HudTargetsTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        test::ResetGameRecords();
         MathObj = std::make_unique<EngineMath>();
         Level.AsteroidCount = 8;
         for (auto& a : Level.Asteroids)

@@ -17,6 +17,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/paths.h"
 #include "platform/system/random.h"
+#include "support/game_records.h"
 #include "support/harness.h"
 #include "support/temp_folder.h"
 
@@ -139,6 +140,8 @@ TEST(InGameMenus, PictureListsAndSlotRowsFollowTheScreen) {
 class SlotMenus {
   public:
     SlotMenus(int width, int height) : h(width, height) {
+        test::ResetGameRecords();
+        test::RenewProgramForms();
         h.ExpectFailedLoad(folder.str());  // a load sets up a level from an empty folder
         test::UseAsProgramFolder(folder);
         sys::SeedRandom(5);
@@ -359,6 +362,8 @@ TEST(LoadGameMenu, OnlyAGoodSlotCanBeChosenAndTheChosenOneIsLoaded) {
 class LoadIntoRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        test::ResetGameRecords();
+        test::RenewProgramForms();
         if (!test::ContentSetBuilt()) GTEST_SKIP() << "the build generates no content set";
         for (const auto& entry : std::filesystem::directory_iterator(QUORVEL_GAME_DIR))
             if (entry.is_directory())
