@@ -77,24 +77,7 @@ class ShellTest : public ::testing::Test {
     }
     // The program's forms are made anew, as a fresh program has them: the next test
     // loads them from its own folder and finds the controls as they start.
-    void TearDown() override {
-        Renew(VeltorInitial);
-        Renew(GameWindow);
-        Renew(frmTip);
-        Renew(frmSplash);
-        Renew(InitialLevel);
-        Renew(Options);
-        Renew(frmKeyMapping);
-        Renew(frmBrowser);
-        Renew(GamePadMap);
-        for (int count = forms::ShowCursor(true); count != 0;)
-            count = forms::ShowCursor(count < 0);
-    }
-    template <class F>
-    static void Renew(F& form) {
-        std::destroy_at(&form);
-        std::construct_at(&form);
-    }
+    void TearDown() override { RenewProgramForms(); }
     std::string Store() const { return config.Read("quorvel/settings.ini"); }
 
     TempFolder dir;
