@@ -31,6 +31,7 @@
 
 #include "platform/al/openal_device.h"
 #include "platform/sound/wave_writer.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -50,10 +51,9 @@ sound::PcmData Tone(double frequency, double seconds, double amplitude) {
     return pcm;
 }
 
+// Looked at every millisecond, so a click's Play() can fall anywhere in the writer's round.
 void WaitFor(const std::function<bool()>& done) {
-    const auto until = Clock::now() + std::chrono::seconds(60);
-    while (!done() && Clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test::WaitFor(done, test::kPatience, [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
 }
 
 // Stops the whole process, the writer's thread included, for `seconds`: a helper

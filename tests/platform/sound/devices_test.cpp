@@ -12,6 +12,7 @@
 #include "platform/sound/null_device.h"
 #include "platform/sound/sound_fixtures.h"
 #include "platform/sound/wave_child.h"
+#include "support/wait.h"
 
 namespace quorvel::sound {
 namespace {
@@ -133,15 +134,7 @@ void PrintTo(const TimedDevice& device, std::ostream* os) {
 
 class RealTimeDevice : public testing::TestWithParam<TimedDevice> {};
 
-template <typename Done>
-bool WaitFor(Done done, double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using test::WaitFor;
 
 TEST_P(RealTimeDevice, SoundsPlayForTheirLengthAndEnd) {
     auto device = GetParam().open();
@@ -154,7 +147,7 @@ TEST_P(RealTimeDevice, SoundsPlayForTheirLengthAndEnd) {
     stream->Play();
     EXPECT_TRUE(source->Playing());
     EXPECT_FALSE(stream->Finished());
-    EXPECT_TRUE(WaitFor([&] { return !source->Playing() && stream->Finished(); }, 3.0));
+    EXPECT_TRUE(WaitFor([&] { return !source->Playing() && stream->Finished(); }));
     // The silent mixer credits the time since its last wake-up, so a sound can start up to
     // one wake-up early; on a loaded machine that is more than the nominal 10 ms.
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(120));
@@ -170,7 +163,7 @@ TEST_P(RealTimeDevice, ALoopToldToPlayOnceFinishesItsPass) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // halfway through the second pass
     source->Play(false);
     EXPECT_TRUE(source->Playing());
-    EXPECT_TRUE(WaitFor([&] { return !source->Playing(); }, 2.0));
+    EXPECT_TRUE(WaitFor([&] { return !source->Playing(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, RealTimeDevice,

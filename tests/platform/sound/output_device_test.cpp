@@ -18,20 +18,14 @@
 #include "platform/sound/sound_fixtures.h"
 #include "platform/sound/wave_child.h"
 #include "platform/sound/wave_writer.h"
+#include "support/wait.h"
 
 namespace quorvel::al {
 namespace {
 
 constexpr int kRate = 44100;
 
-bool WaitFor(const std::function<bool()>& done, double seconds = 60) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using test::WaitFor;
 
 // A click lands in the output a few milliseconds after its Play(), counted in the
 // output's own samples: from where the writer stood when Play() was called to the
