@@ -39,7 +39,7 @@ using namespace quorvel;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 44100;
-constexpr int kClicks = 12;
+constexpr int kClicks = 40;
 
 sound::PcmData Tone(double frequency, double seconds, double amplitude) {
     sound::PcmData pcm;
@@ -206,8 +206,8 @@ int main() {
 
     std::printf(
         "The time from Play() to a click's first sample in OpenAL's wave writer output,\n"
-        "%d clicks 0.5 s apart per case; \"ahead\": output samples between the writer's\n"
-        "place at Play() and the click.\n\n",
+        "%d clicks 0.5 s apart per case (wanted: a median of 20 ms at most, no click over\n"
+        "40 ms); \"ahead\": output samples between the writer's place at Play() and the click.\n\n",
         kClicks);
     const Case cases[] = {
         {"idle"},

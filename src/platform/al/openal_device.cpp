@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "platform/al/mix_limiter.h"
+#include "platform/al/output_timing.h"
 
 namespace quorvel::al {
 namespace {
@@ -47,23 +48,23 @@ enum class Kind { Output, Silent, Loopback };
 
 constexpr std::size_t kStreamBlockFrames = 2048;
 constexpr int kStreamBuffers = 6;
-// The limited mix goes to the loudspeakers in small blocks, kept only a few milliseconds
-// ahead of what the output will take next (the lead): everything queued in front of a
-// new sound delays it. The lead grows by as much as we were late each time the speakers
-// run dry, and eases back slowly after a quiet spell; a long stall (the whole machine held
-// up) is not something a lead could have covered, so it leaves the lead alone.
+// The limited mix goes to the loudspeakers in small blocks. The output takes its mix a
+// round at a time (platform/al/output_timing.h), and every round is mixed only a little
+// (the lead) before the moment it may be taken: whatever is queued in front of a new
+// sound delays it. The lead covers as much as the speaking thread came late (waking, and
+// mixing the round) more than once over the last few seconds, and grows a step each time
+// the speakers run dry all the same, a step that halves after a quiet spell. A long stall
+// (the whole machine held up) is not something a lead could have covered, so it leaves
+// the lead alone.
 constexpr std::size_t kSpeakerBlockFrames = 128;
-constexpr double kLeadLeast = 0.004;  // seconds
+constexpr double kLeadLeast = 0.002;  // seconds
 constexpr double kLeadMost = 0.060;
-constexpr double kLeadStep = 0.002;     // besides how late we were
-constexpr double kLeadEaseAfter = 5.0;  // seconds without running dry, for a step back
-constexpr double kLeadEase = 0.1;       // share of the lead over the least given back
+constexpr double kLeadStep = 0.002;
+constexpr double kLeadEaseAfter = 5.0;  // seconds without running dry, for the steps to halve
+constexpr double kLateSeconds = 4.0;    // how long a late pass of the speaking thread counts
 constexpr double kStallSeconds = 0.05;
 constexpr double kQueueMostSeconds = 0.5;
-// The output's clock is read against ours; its lowest offset over the last few seconds
-// says where it stands (it never takes samples before their time, but often after).
-constexpr double kClockBucketSeconds = 0.5;
-constexpr std::size_t kClockBuckets = 8;
+constexpr double kLookEvery = 0.010;  // seconds, at the most between looks at the output
 
 struct StreamState {
     StreamPull pull;
@@ -390,17 +391,10 @@ struct Speaker {
     std::vector<ALuint> freeBuffers;
     std::deque<ALuint> queued;                      // oldest first
     bool floats = false;                            // the output takes float samples
-    std::int64_t periodFrames = 1024;               // what the output takes at a time
     LPALCGETINTEGER64VSOFT getInteger64 = nullptr;  // the output's clock, when it has one
     LPALGETSOURCEI64VSOFT getSource64 = nullptr;
 
-    // The output's clock (nanoseconds of samples it has taken) against ours: per bucket
-    // of our time, the lowest difference seen. Their least is where the output's clock
-    // started; until a second has passed, a period earlier than the first look said.
-    std::array<std::int64_t, kClockBuckets> lowest{};
-    std::int64_t newestBucket = -1;
-    std::int64_t firstGuess = 0;
-    std::int64_t firstGuessUntil = 0;
+    OutputTiming timing{0, false};
     std::int64_t playedNs = 0;  // stands in for the clock on an output without one
 
     // A run: the source playing without a break since it was last started.
@@ -409,10 +403,22 @@ struct Speaker {
     std::int64_t runQueued = 0;  // frames
     std::int64_t runPlayed = 0;  // frames taken back as played
 
-    double lead = kLeadLeast;
+    RecentLeast lateness{kLateSeconds};  // negated: how late passes of the speaking thread ended
+    double leadSteps = 0;                // seconds, from running dry
     bool catchingUp = false;
     std::int64_t planned = 0;  // when this pass of the speaking thread was meant to start
     std::int64_t calmSince = 0;
+
+    double Lead(std::int64_t now) const {
+        const std::int64_t late = lateness.Least(now, 1);
+        const double came = late == RecentLeast::kNone ? 0.0 : std::max(-double(late) / 1e9, 0.0);
+        return std::min(kLeadLeast + leadSteps + came, kLeadMost);
+    }
+
+    // A pass of the speaking thread has ended, its round mixed.
+    void Passed(std::int64_t now) {
+        if (now - planned < std::int64_t(kStallSeconds * 1e9)) lateness.Add(now, planned - now);
+    }
 
     int Rate() const { return core->sampleRate; }
     std::int64_t FramesToNs(double frames) const { return std::int64_t(frames * 1e9 / Rate()); }
@@ -425,30 +431,12 @@ struct Speaker {
         return clock;
     }
 
-    void Look(std::int64_t now) {
-        const std::int64_t offset = now - OutputClock();
-        const std::int64_t bucket = now / std::int64_t(kClockBucketSeconds * 1e9);
-        if (newestBucket < 0) {
-            firstGuess = offset - FramesToNs(double(periodFrames));
-            firstGuessUntil = now + 1'000'000'000;
-        }
-        for (std::int64_t b = std::max(newestBucket + 1, bucket - std::int64_t(kClockBuckets) + 1);
-             b <= bucket; ++b)
-            lowest[std::size_t(b) % kClockBuckets] = std::numeric_limits<std::int64_t>::max();
-        newestBucket = std::max(newestBucket, bucket);
-        auto& slot = lowest[std::size_t(bucket) % kClockBuckets];
-        slot = std::min(slot, offset);
+    // Frames of this run the output may have taken by `when`; at least `leastRounds` more
+    // than its latest reading.
+    double DueBy(std::int64_t when, double leastRounds = 0) const {
+        const double rounds = std::max(timing.RoundsTakenBy(when), leastRounds);
+        return (double(timing.ClockRead() - runStart) + rounds * timing.PeriodNs()) * Rate() / 1e9;
     }
-
-    // Our time at which the output's clock read 0.
-    std::int64_t ClockOrigin(std::int64_t now) const {
-        std::int64_t origin = *std::min_element(lowest.begin(), lowest.end());
-        if (now < firstGuessUntil) origin = std::min(origin, firstGuess);
-        return origin;
-    }
-
-    // Frames of this run the output will have taken by `now`, at the most.
-    double Due(std::int64_t now) const { return NsToFrames(now - ClockOrigin(now) - runStart); }
 
     void TakeBack(ALint blocks) {
         for (; blocks > 0 && !queued.empty(); --blocks) {
@@ -464,24 +452,23 @@ struct Speaker {
     // The source played all it had and stopped, every block still queued: they come off
     // (starting it as it is would play them again) and the next run starts afresh.
     void RanDry(std::int64_t now) {
-        const double late = (Due(now) - double(runQueued)) / Rate();
+        const double late = (DueBy(now) - double(runQueued)) / Rate();
         TakeBack(ALint(queued.size()));
         alSourceRewind(source);
         running = false;
-        if (late < kStallSeconds && !catchingUp) {
-            // By as much as this thread came late, which the lead is there to cover; a
-            // misjudged clock has put itself right by now.
-            const double ours = double(now - planned) / 1e9;
-            lead =
-                std::min(lead + std::clamp(std::min(late, ours), 0.0, kStallSeconds) + kLeadStep, kLeadMost);
+        const auto stall = std::int64_t(kStallSeconds * 1e9);
+        if (late < kStallSeconds && now - planned < stall && !timing.BurstWithin(now, stall) && !catchingUp) {
+            timing.RanDry(now);
+            leadSteps = std::min(leadSteps + kLeadStep, kLeadMost);
             calmSince = now;
         }
         // Without the output's own clock the stand-in stood still while nothing played.
-        if (!getInteger64) newestBucket = -1, lowest.fill(std::numeric_limits<std::int64_t>::max());
+        if (!getInteger64) timing.Forget();
     }
 
     // Frames to add now, after a look at the output.
     std::int64_t Want(std::int64_t now) {
+        timing.Look(now, OutputClock());
         if (running) {
             if (SourceState(source) == AL_STOPPED) {
                 RanDry(now);
@@ -498,27 +485,38 @@ struct Speaker {
                 }
             }
         }
-        Look(now);
         if (!running) {
             runStart = OutputClock();  // the next frames the output takes
             runQueued = runPlayed = 0;
         }
-        if (now - calmSince > std::int64_t(kLeadEaseAfter * 1e9) && lead > kLeadLeast) {
-            lead = std::max(lead - kLeadEase * (lead - kLeadLeast) - 0.0005, kLeadLeast);
+        if (now - calmSince > std::int64_t(kLeadEaseAfter * 1e9) && leadSteps > 0) {
+            leadSteps = leadSteps < kLeadStep ? 0 : leadSteps / 2;
             calmSince = now;
         }
-        const double want = Due(now) + lead * Rate() - double(runQueued);
+        const double lead = Lead(now);
+        // A run starts with the next round the output takes, whenever that comes. A block
+        // past the round's end, or a source that played to the end of its queue would
+        // count as stopped.
+        const double want = DueBy(now + FramesToNs(lead * Rate()), running ? 0 : 1) +
+                            double(kSpeakerBlockFrames) - double(runQueued);
         // Far behind: the output was held up with us (the machine stalled) and takes
         // the backlog at once, faster than it can be mixed; running dry meanwhile says
         // nothing about the lead.
-        catchingUp = want > (lead + kStallSeconds) * Rate();
+        catchingUp = want > NsToFrames(std::int64_t(timing.PeriodNs())) + (lead + kStallSeconds) * Rate();
         const auto most = std::int64_t(kQueueMostSeconds * Rate());
         return std::clamp(std::int64_t(std::ceil(want)), std::int64_t(running ? 0 : 1), most);
     }
 
-    // Our time at which the run will be down to its lead.
+    // Our time for the next look: a lead before the first round past what is queued may
+    // be taken, or sooner to see when the output takes the round before it.
     std::int64_t NextLook(std::int64_t now) const {
-        return ClockOrigin(now) + runStart + FramesToNs(double(runQueued) - lead * Rate());
+        const double period = timing.PeriodNs();
+        const double queuedTo = double(runStart - timing.ClockRead()) +
+                                double(FramesToNs(double(runQueued - kSpeakerBlockFrames)));
+        const double rounds = std::floor((queuedTo + 1000.0) / period) + 1;  // a microsecond's slack
+        const std::int64_t leadNs = FramesToNs(Lead(now) * Rate());
+        if (rounds <= 1) return timing.NextTake(now) - leadNs;
+        return std::min(timing.DueAt(rounds, now) - leadNs, timing.NextWatch(now));
     }
 
     void Queue(const float* block, std::vector<std::int16_t>& pcm) {
@@ -714,7 +712,8 @@ class Device : public OpenALDevice {
                 Locked speaking(*sp.core);
                 sp.Start();
                 const std::int64_t now = NowNs();
-                next = std::clamp(sp.NextLook(now), now + 500'000, now + 10'000'000);
+                sp.Passed(now);
+                next = std::clamp(sp.NextLook(now), now + 500'000, now + std::int64_t(kLookEvery * 1e9));
             }
             lock.lock();
             wake_.wait_until(lock, Clock::time_point(std::chrono::nanoseconds(next)), [&] { return quit_; });
@@ -826,9 +825,6 @@ std::shared_ptr<OpenALDevice> SpeakTo(std::shared_ptr<Core> output) {
             if (alIsExtensionPresent("AL_SOFT_direct_channels"))
                 alSourcei(speaker->source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
             speaker->floats = alIsExtensionPresent("AL_EXT_FLOAT32");
-            ALCint refresh = 0;
-            alcGetIntegerv(device, ALC_REFRESH, 1, &refresh);
-            if (refresh > 0) speaker->periodFrames = std::max(1, speaker->core->sampleRate / refresh);
             if (alcIsExtensionPresent(device, "ALC_SOFT_device_clock")) {
                 speaker->getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(
                     alcGetProcAddress(device, "alcGetInteger64vSOFT"));
@@ -836,6 +832,16 @@ std::shared_ptr<OpenALDevice> SpeakTo(std::shared_ptr<Core> output) {
                     speaker->getSource64 =
                         reinterpret_cast<LPALGETSOURCEI64VSOFT>(alGetProcAddress("alGetSourcei64vSOFT"));
             }
+            // Until the clock's steps say, a little less than the period its refresh rate
+            // gives (a whole number of rounds a second, rounded down). Without a clock,
+            // our blocks stand in for rounds.
+            ALCint refresh = 0;
+            alcGetIntegerv(device, ALC_REFRESH, 1, &refresh);
+            const bool clock = speaker->getInteger64 != nullptr;
+            speaker->timing =
+                OutputTiming(clock ? 1e9 / ((refresh > 0 ? refresh : 50) + 1)
+                                   : double(kSpeakerBlockFrames) * 1e9 / speaker->core->sampleRate,
+                             clock);
         }
     }
     if (!made) {
