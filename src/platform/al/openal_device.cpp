@@ -65,6 +65,7 @@ constexpr double kLateSeconds = 4.0;    // how long a late pass of the speaking 
 constexpr double kStallSeconds = 0.05;
 constexpr double kQueueMostSeconds = 0.5;
 constexpr double kLookEvery = 0.010;  // seconds, at the most between looks at the output
+constexpr double kAskEvery = 0.050;   // seconds between asking whether the output is still there
 
 struct StreamState {
     StreamPull pull;
@@ -424,7 +425,14 @@ struct Speaker {
     std::int64_t FramesToNs(double frames) const { return std::int64_t(frames * 1e9 / Rate()); }
     double NsToFrames(std::int64_t ns) const { return double(ns) * Rate() / 1e9; }
 
+    // Read through the source where it can be: asking the device takes OpenAL's lock on
+    // its list of devices, which a busy game thread may be holding.
     std::int64_t OutputClock() {
+        if (getSource64) {
+            ALint64SOFT at[2] = {0, 0};
+            getSource64(source, AL_SAMPLE_OFFSET_CLOCK_SOFT, at);
+            return at[1];
+        }
         if (!getInteger64) return playedNs;
         ALCint64SOFT clock = 0;
         getInteger64(core->device, ALC_DEVICE_CLOCK_SOFT, 1, &clock);
@@ -655,7 +663,8 @@ class Device : public OpenALDevice {
         for (std::size_t done = 0; done < frames;) {
             const std::size_t n = std::min(kSlice, frames - done);
             if (feedStreams) TopUpAll(*core_, scratch_, pcm_);
-            Locked lock(*core_);
+            // Rendering needs no context of the thread's own (see Speak).
+            std::lock_guard lock(core_->mutex);
             core_->renderSamples(core_->device, out + done * 2, ALCsizei(n));
             done += n;
         }
@@ -674,6 +683,11 @@ class Device : public OpenALDevice {
         Speaker& sp = *speaker_;
         std::vector<float> block(kSpeakerBlockFrames * 2);
         std::vector<std::int16_t> pcm;
+        // The output's context stays this thread's own, and the mix is rendered without
+        // one: changing it, like asking the device anything, takes OpenAL's lock on its
+        // list of devices, which a busy game thread may be holding. So the output is
+        // asked whether it is still there only now and then.
+        std::int64_t askedAt = 0;
         {
             Locked speaking(*sp.core);
             sp.calmSince = sp.planned = NowNs();
@@ -683,9 +697,12 @@ class Device : public OpenALDevice {
             lock.unlock();
             std::int64_t blocks = 0;
             {
-                Locked speaking(*sp.core);
+                std::lock_guard speaking(sp.core->mutex);
                 ALCint connected = ALC_TRUE;
-                alcGetIntegerv(sp.core->device, ALC_CONNECTED, 1, &connected);
+                if (NowNs() - askedAt > std::int64_t(kAskEvery * 1e9)) {
+                    alcGetIntegerv(sp.core->device, ALC_CONNECTED, 1, &connected);
+                    askedAt = NowNs();
+                }
                 if (!connected) {
                     // Unplugged, or its driver failed: the game goes on, mixed in real
                     // time and heard by no one, as without a sound device.
@@ -704,12 +721,12 @@ class Device : public OpenALDevice {
             for (std::int64_t i = 0; i < blocks; ++i) {
                 MixInto(block.data(), kSpeakerBlockFrames, false);
                 limiter_.Process(block.data(), kSpeakerBlockFrames);
-                Locked speaking(*sp.core);
+                std::lock_guard speaking(sp.core->mutex);
                 sp.Queue(block.data(), pcm);
             }
             std::int64_t next = 0;
             {
-                Locked speaking(*sp.core);
+                std::lock_guard speaking(sp.core->mutex);
                 sp.Start();
                 const std::int64_t now = NowNs();
                 sp.Passed(now);

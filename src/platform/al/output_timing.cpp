@@ -14,8 +14,10 @@ constexpr double kLookClose = 0.0005;
 constexpr double kWatchFor = 0.0015;
 // Where its clock stands is known to about this.
 constexpr double kTakeMargin = 0.001;
-// Its wakes are counted on coming at least this late, and as late as they have lately.
+// Its wakes are counted on coming at least this late, and as late as they have lately;
+// and only once it has taken every round for a while close to one of them, seen closely.
 constexpr double kWakeLateLeast = 0.0005;
+constexpr double kOnItsWakesFor = 1.0;
 // Only a round taken this close to a wake, how closely it was seen included, tells how
 // early its clock could have made it due.
 constexpr double kOnAWake = 0.001;
@@ -81,13 +83,15 @@ void OutputTiming::Taken(std::int64_t now, std::int64_t clock) {
     const double off = std::abs(apart - wakes * half);
     if (one && takenAfter_ >= 0 && wakes >= 1) {
         // A wake that came late says nothing of when the round was due. How late wakes
-        // come is counted on for the next: as late as this one at the most, when it was
-        // seen closely, or else at the least.
+        // come is counted on for the next; one that came later than the watch, or was
+        // not seen closely, makes its wakes not counted on for a while.
         const bool closely = unsure <= kOnAWake * 1e9;
         if (closely && off + unsure <= kOnAWake * 1e9)
             takenBounds_.Add(now, -(lookedAt_ - std::int64_t(half) - clock));
-        const double late = closely ? off + unsure : std::max(off - unsure, 0.0);
-        wakesLate_.Add(now, -std::int64_t(std::min(late, half)));
+        if (closely) wakesLate_.Add(now, -std::int64_t(std::min(off + unsure, half)));
+        if (!closely || off > kWatchFor * 1e9) offItsWakesAt_ = now;
+    } else {
+        offItsWakesAt_ = now;
     }
     takenAfter_ = lookedAt_;
     takenBy_ = now;
@@ -98,9 +102,11 @@ void OutputTiming::Relearn(std::int64_t now, std::int64_t clock) {
     takenBounds_.Clear();
     firstGuess_ = now - clock - std::int64_t(periodNs_);
     firstGuessUntil_ = now + 1'000'000'000;
+    offItsWakesAt_ = now;
 }
 
 void OutputTiming::RanDry(std::int64_t now) {
+    offItsWakesAt_ = now;
     wakesLate_.Add(now, -std::int64_t(periodNs_ / 2));
 }
 
@@ -124,7 +130,8 @@ std::int64_t OutputTiming::DueAt(double rounds, std::int64_t now) const {
 // even as late as wakes have come lately.
 std::int64_t OutputTiming::NextTake(std::int64_t now) const {
     const double due = double(DueAt(1, now));
-    if (takenAfter_ < 0) return std::int64_t(due);
+    if (takenAfter_ < 0 || now - offItsWakesAt_ < std::int64_t(kOnItsWakesFor * 1e9))
+        return std::int64_t(due);
     const std::int64_t seen = wakesLate_.Least(now);
     const double late = std::max(kWakeLateLeast * 1e9, seen == RecentLeast::kNone ? 0.0 : -double(seen));
     const double early = due - kTakeMargin * 1e9;

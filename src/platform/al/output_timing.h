@@ -12,8 +12,10 @@
 //    twice a period, a sound card's interrupt once) and the wake before did not find
 //    the round due.
 // Its wakes come a whole number of half periods after it took the last round, each as
-// late as the system lets it: the next round is taken at the first wake that finds it
-// due, not at one that came before it was due even as late as wakes have come lately. Every time here is in
+// late as the system lets it. While it has lately taken every round close to one of
+// them, the next round is counted on at the first wake that finds it due, not at one
+// that came before it was due even as late as wakes have come lately; otherwise only
+// once it is due. Every time here is in
 // nanoseconds: ours from a steady clock, the output's from its own.
 
 #include <array>
@@ -89,7 +91,8 @@ class OutputTiming {
     // The round that ends at clockRead_ was taken after takenAfter_ and by takenBy_.
     std::int64_t takenAfter_ = -1;
     std::int64_t takenBy_ = -1;
-    RecentLeast wakesLate_;  // negated: how late its wakes came, as far as its takes show
+    RecentLeast wakesLate_;           // negated: how late its wakes came, as far as its takes show
+    std::int64_t offItsWakesAt_ = 0;  // a round last taken off its wakes, or not seen closely
     std::int64_t burstAt_ = std::numeric_limits<std::int64_t>::min() / 2;
 };
 
