@@ -178,8 +178,10 @@ start_desktop() {
     : >"$work/display"
     # The server writes its display number once it is ready; on a display taken by
     # another server it ends at once.
-    # No key repeat: a key held across a slow moment would act twice.
-    Xvfb "${display[@]}" -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -ardelay 60000 "$@" \
+    # No key repeat: a key held across a slow moment would act twice. No reset when the
+    # last client goes (a game that ended, a screenshot taken): the next one would find
+    # the server starting over.
+    Xvfb "${display[@]}" -displayfd 3 -noreset -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -ardelay 60000 "$@" \
       3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     wait_for "$patience" xvfb_settled || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

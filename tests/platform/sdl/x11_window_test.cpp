@@ -62,8 +62,10 @@ class DestroyedWindowTest : public ::testing::Test {
             dup2(devNull, STDERR_FILENO);
             close(ends[0]);
             const std::string fd = std::to_string(ends[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
+            // Without -noreset the server starts over when its last client goes, as each
+            // case's game does, and a busy machine's next case then finds no server.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(ends[1]);
