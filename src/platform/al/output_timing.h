@@ -15,8 +15,8 @@
 // late as the system lets it. While it has lately taken every round close to one of
 // them, the next round is counted on at the first wake that finds it due, not at one
 // that came before it was due even as late as wakes have come lately; otherwise only
-// once it is due. Every time here is in
-// nanoseconds: ours from a steady clock, the output's from its own.
+// once it is due. Every time here is in nanoseconds: ours from a steady clock, the
+// output's from its own.
 
 #include <array>
 #include <cstddef>
