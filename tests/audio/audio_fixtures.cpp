@@ -40,7 +40,7 @@ int LoopbackProgram::HeardTone(const std::vector<double>& tones, double seconds)
 
 double LoopbackProgram::ToneLevel(double tone, double seconds) {
     Render(kSettle);
-    return test::ToneLevel(Render(seconds), 0, kLoopbackRate, tone);
+    return test::ToneLevel(Render(seconds), 0, kLoopbackRate, tone) / al::MixGain();
 }
 
 }  // namespace quorvel::test

@@ -23,7 +23,8 @@ class LoopbackProgram {
     // floor), or -1 when none is. This and ToneLevel first let 20 ms pass, so a
     // change just made has reached the mix.
     int HeardTone(const std::vector<double>& tones, double seconds = 0.05);
-    // Level of one tone in the left channel over the next `seconds`.
+    // Level of one tone in the left channel over the next `seconds`, as played (before
+    // the mix's headroom).
     double ToneLevel(double tone, double seconds = 0.05);
 
     TempFolder folder;

@@ -140,7 +140,7 @@ TEST_F(DSWaveTest, StopRewindsAndMissingFilesLeaveNoSound) {
     wave.PlaySound();
     wave.SetPosition(1, 2, 3);
     wave.SetDistances(10, 5);
-    program_.Render(0.01);  // the few milliseconds the mix's limiter looks ahead
+    program_.Render(0.01);  // the millisecond the mix's limiter looks ahead
     EXPECT_LT(Hear().first, 1e-3) << "the old sound went with the failed load";
     EXPECT_EQ(wave.Frequency(), 0);
     EXPECT_EQ(wave.Channels(), 0);

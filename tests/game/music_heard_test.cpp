@@ -69,7 +69,8 @@ class MusicHeard : public test::GameScenario {
     }
     ~MusicHeard() override { sound::UseAudioDevice(nullptr); }
 
-    // Level in dB (full scale) of what was heard in frames [from, to).
+    // Level in dB (full scale, before the mix's headroom, which effects share) of what was
+    // heard in frames [from, to).
     double Loudness(int from, int to) const {
         from = std::max(from, 0);
         to = std::min(to, int(power_.size()));
@@ -128,7 +129,7 @@ class MusicHeard : public test::GameScenario {
             double sum = 0;
             for (float v : mix)
                 sum += double(v) * v;
-            power_.push_back(sum / double(mix.size()));
+            power_.push_back(sum / double(mix.size()) / double(al::MixGain() * al::MixGain()));
             Listen(frame + 1);
         });
     }

@@ -4,11 +4,8 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <dlfcn.h>
-#include <pthread.h>
-#include <sched.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -16,13 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <limits>
 #include <mutex>
 #include <thread>
 #include <utility>
-
-#include "platform/al/mix_limiter.h"
-#include "platform/al/output_timing.h"
 
 namespace quorvel::al {
 namespace {
@@ -48,24 +41,9 @@ enum class Kind { Output, Silent, Loopback };
 
 constexpr std::size_t kStreamBlockFrames = 2048;
 constexpr int kStreamBuffers = 6;
-// The limited mix goes to the loudspeakers in small blocks. The output takes its mix a
-// round at a time (platform/al/output_timing.h), and every round is mixed only a little
-// (the lead) before the moment it may be taken: whatever is queued in front of a new
-// sound delays it. The lead covers as much as the speaking thread came late (waking, and
-// mixing the round) more than once over the last few seconds, and grows a step each time
-// the speakers run dry all the same, a step that halves after a quiet spell. A long stall
-// (the whole machine held up) is not something a lead could have covered, so it leaves
-// the lead alone.
-constexpr std::size_t kSpeakerBlockFrames = 128;
-constexpr double kLeadLeast = 0.002;  // seconds
-constexpr double kLeadMost = 0.060;
-constexpr double kLeadStep = 0.002;
-constexpr double kLeadEaseAfter = 5.0;  // seconds without running dry, for the steps to halve
-constexpr double kLateSeconds = 4.0;    // how long a late pass of the speaking thread counts
-constexpr double kStallSeconds = 0.05;
-constexpr double kQueueMostSeconds = 0.5;
-constexpr double kLookEvery = 0.010;  // seconds, at the most between looks at the output
-constexpr double kAskEvery = 0.050;   // seconds between asking whether the output is still there
+// Seconds between asking whether the output is still there (it takes OpenAL's lock on
+// its list of devices, so not on every pass).
+constexpr double kAskEvery = 0.050;
 
 struct StreamState {
     StreamPull pull;
@@ -80,6 +58,11 @@ struct StreamState {
     bool wantPlaying = false;
     bool ended = false;              // the pull ran dry
     std::atomic<bool> dead = false;  // also read while pulling, without the device lock
+    float pitch = 1;
+    // Once the output is lost the stream is heard by the clock: what was queued then, and
+    // the part of a frame owed from the last pass.
+    std::int64_t backlog = 0;
+    double owed = 0;
 };
 PFNALCSETTHREADCONTEXTPROC setThreadContext = nullptr;
 
@@ -350,6 +333,8 @@ class AlStream : public sound::AudioStream {
         Unqueue(s);
         s.processedFrames = 0;
         s.ended = false;
+        s.backlog = 0;
+        s.owed = 0;
     }
     void SetGain(float gain) override {
         Locked lock(*core_);
@@ -358,7 +343,8 @@ class AlStream : public sound::AudioStream {
     void SetPitch(float pitch) override {
         Locked lock(*core_);
         // OpenAL takes pitch factors up to 10 (and never 0).
-        alSourcef(state_->source, AL_PITCH, std::clamp(pitch, 0.01f, 10.0f));
+        state_->pitch = std::clamp(pitch, 0.01f, 10.0f);
+        alSourcef(state_->source, AL_PITCH, state_->pitch);
     }
     std::int64_t PlayedFrames() override {
         Locked lock(*core_);
@@ -371,7 +357,7 @@ class AlStream : public sound::AudioStream {
     bool Finished() override {
         Locked lock(*core_);
         Unqueue(*state_);
-        return state_->ended && state_->queued.empty();
+        return state_->ended && state_->queued.empty() && state_->backlog == 0;
     }
 
   private:
@@ -379,209 +365,12 @@ class AlStream : public sound::AudioStream {
     std::shared_ptr<StreamState> state_;
 };
 
-std::int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
-
-// The system's output, which plays one stream: the mix made on the loopback core,
-// after the limiter. Everything here runs on the speaking thread with the output's
-// core locked.
-struct Speaker {
-    std::shared_ptr<Core> core;  // the output device and its context
-    ALuint source = 0;
-    std::vector<ALuint> freeBuffers;
-    std::deque<ALuint> queued;                      // oldest first
-    bool floats = false;                            // the output takes float samples
-    LPALCGETINTEGER64VSOFT getInteger64 = nullptr;  // the output's clock, when it has one
-    LPALGETSOURCEI64VSOFT getSource64 = nullptr;
-
-    OutputTiming timing{0, false};
-    std::int64_t playedNs = 0;  // stands in for the clock on an output without one
-
-    // A run: the source playing without a break since it was last started.
-    bool running = false;
-    std::int64_t runStart = 0;   // on the output's clock, when the run's first frame is taken
-    std::int64_t runQueued = 0;  // frames
-    std::int64_t runPlayed = 0;  // frames taken back as played
-
-    RecentLeast lateness{kLateSeconds};  // negated: how late passes of the speaking thread ended
-    double leadSteps = 0;                // seconds, from running dry
-    bool catchingUp = false;
-    std::int64_t planned = 0;  // when this pass of the speaking thread was meant to start
-    std::int64_t calmSince = 0;
-
-    double Lead(std::int64_t now) const {
-        const std::int64_t late = lateness.Least(now, 1);
-        const double came = late == RecentLeast::kNone ? 0.0 : std::max(-double(late) / 1e9, 0.0);
-        return std::min(kLeadLeast + leadSteps + came, kLeadMost);
-    }
-
-    // A pass of the speaking thread has ended, its round mixed.
-    void Passed(std::int64_t now) {
-        if (now - planned < std::int64_t(kStallSeconds * 1e9)) lateness.Add(now, planned - now);
-    }
-
-    int Rate() const { return core->sampleRate; }
-    std::int64_t FramesToNs(double frames) const { return std::int64_t(frames * 1e9 / Rate()); }
-    double NsToFrames(std::int64_t ns) const { return double(ns) * Rate() / 1e9; }
-
-    // Read through the source where it can be: asking the device takes OpenAL's lock on
-    // its list of devices, which a busy game thread may be holding.
-    std::int64_t OutputClock() {
-        if (getSource64) {
-            ALint64SOFT at[2] = {0, 0};
-            getSource64(source, AL_SAMPLE_OFFSET_CLOCK_SOFT, at);
-            return at[1];
-        }
-        if (!getInteger64) return playedNs;
-        ALCint64SOFT clock = 0;
-        getInteger64(core->device, ALC_DEVICE_CLOCK_SOFT, 1, &clock);
-        return clock;
-    }
-
-    // Frames of this run the output may have taken by `when`; at least `leastRounds` more
-    // than its latest reading.
-    double DueBy(std::int64_t when, double leastRounds = 0) const {
-        const double rounds = std::max(timing.RoundsTakenBy(when), leastRounds);
-        return (double(timing.ClockRead() - runStart) + rounds * timing.PeriodNs()) * Rate() / 1e9;
-    }
-
-    void TakeBack(ALint blocks) {
-        for (; blocks > 0 && !queued.empty(); --blocks) {
-            ALuint buffer = 0;
-            alSourceUnqueueBuffers(source, 1, &buffer);
-            queued.pop_front();
-            freeBuffers.push_back(buffer);
-            runPlayed += std::int64_t(kSpeakerBlockFrames);
-            playedNs += FramesToNs(double(kSpeakerBlockFrames));
-        }
-    }
-
-    // The source played all it had and stopped, every block still queued: they come off
-    // (starting it as it is would play them again) and the next run starts afresh.
-    void RanDry(std::int64_t now) {
-        const double late = (DueBy(now) - double(runQueued)) / Rate();
-        TakeBack(ALint(queued.size()));
-        alSourceRewind(source);
-        running = false;
-        const auto stall = std::int64_t(kStallSeconds * 1e9);
-        if (late < kStallSeconds && now - planned < stall && !timing.BurstWithin(now, stall) && !catchingUp) {
-            timing.RanDry(now);
-            leadSteps = std::min(leadSteps + kLeadStep, kLeadMost);
-            calmSince = now;
-        }
-        // Without the output's own clock the stand-in stood still while nothing played.
-        if (!getInteger64) timing.Forget();
-    }
-
-    // Frames to add now, after a look at the output.
-    std::int64_t Want(std::int64_t now) {
-        timing.Look(now, OutputClock());
-        if (running) {
-            if (SourceState(source) == AL_STOPPED) {
-                RanDry(now);
-            } else {
-                ALint processed = 0;
-                alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-                TakeBack(processed);
-                if (getSource64) {
-                    // Where the run started, exactly, from the output's clock at the
-                    // source's place in its queue.
-                    ALint64SOFT at[2] = {0, 0};
-                    getSource64(source, AL_SAMPLE_OFFSET_CLOCK_SOFT, at);
-                    runStart = at[1] - FramesToNs(double(runPlayed + (at[0] >> 32)));
-                }
-            }
-        }
-        if (!running) {
-            runStart = OutputClock();  // the next frames the output takes
-            runQueued = runPlayed = 0;
-        }
-        if (now - calmSince > std::int64_t(kLeadEaseAfter * 1e9) && leadSteps > 0) {
-            leadSteps = leadSteps < kLeadStep ? 0 : leadSteps / 2;
-            calmSince = now;
-        }
-        const double lead = Lead(now);
-        // A run starts with the next round the output takes, whenever that comes. A block
-        // past the round's end, or a source that played to the end of its queue would
-        // count as stopped.
-        const double want = DueBy(now + FramesToNs(lead * Rate()), running ? 0 : 1) +
-                            double(kSpeakerBlockFrames) - double(runQueued);
-        // Far behind: the output was held up with us (the machine stalled) and takes
-        // the backlog at once, faster than it can be mixed; running dry meanwhile says
-        // nothing about the lead.
-        catchingUp = want > NsToFrames(std::int64_t(timing.PeriodNs())) + (lead + kStallSeconds) * Rate();
-        const auto most = std::int64_t(kQueueMostSeconds * Rate());
-        return std::clamp(std::int64_t(std::ceil(want)), std::int64_t(running ? 0 : 1), most);
-    }
-
-    // Our time for the next look: a lead before the first round past what is queued may
-    // be taken, or sooner to see when the output takes the round before it.
-    std::int64_t NextLook(std::int64_t now) const {
-        const double period = timing.PeriodNs();
-        const double queuedTo = double(runStart - timing.ClockRead()) +
-                                double(FramesToNs(double(runQueued - kSpeakerBlockFrames)));
-        const double rounds = std::floor((queuedTo + 1000.0) / period) + 1;  // a microsecond's slack
-        const std::int64_t leadNs = FramesToNs(Lead(now) * Rate());
-        if (rounds <= 1) return timing.NextTake(now) - leadNs;
-        return std::min(timing.DueAt(rounds, now) - leadNs, timing.NextWatch(now));
-    }
-
-    void Queue(const float* block, std::vector<std::int16_t>& pcm) {
-        if (running && SourceState(source) == AL_STOPPED) RanDry(NowNs());
-        if (!running && queued.empty()) {
-            runStart = OutputClock();
-            runQueued = runPlayed = 0;
-        }
-        if (freeBuffers.empty()) {
-            ALuint more = 0;
-            alGetError();
-            alGenBuffers(1, &more);
-            if (alGetError() != AL_NO_ERROR) return;
-            freeBuffers.push_back(more);
-        }
-        const ALuint buffer = freeBuffers.back();
-        freeBuffers.pop_back();
-        const std::size_t samples = kSpeakerBlockFrames * 2;
-        if (floats) {
-            alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, block, ALsizei(samples * sizeof(float)), Rate());
-        } else {
-            pcm.resize(samples);
-            for (std::size_t k = 0; k < samples; ++k)
-                pcm[k] = static_cast<std::int16_t>(std::lround(std::clamp(block[k], -1.0f, 1.0f) * 32767.0f));
-            alBufferData(buffer, AL_FORMAT_STEREO16, pcm.data(), ALsizei(samples * sizeof(std::int16_t)),
-                         Rate());
-        }
-        alSourceQueueBuffers(source, 1, &buffer);
-        queued.push_back(buffer);
-        runQueued += std::int64_t(kSpeakerBlockFrames);
-    }
-
-    void Start() {
-        if (running || queued.empty()) return;
-        runStart = OutputClock();  // it plays from the next frames the output takes
-        alSourcePlay(source);
-        running = true;
-    }
-
-    ~Speaker() {
-        if (!core) return;
-        Locked lock(*core);
-        alSourceStop(source);
-        alSourcei(source, AL_BUFFER, 0);
-        alDeleteSources(1, &source);
-        freeBuffers.insert(freeBuffers.end(), queued.begin(), queued.end());
-        alDeleteBuffers(ALsizei(freeBuffers.size()), freeBuffers.data());
-    }
-};
-
+// Every source and stream plays straight on the core's device: nothing of ours sits
+// between them and the card, so a sound is heard at the device's next mix.
 class Device : public OpenALDevice {
   public:
-    // `speaker`: the Output kind's loudspeakers; the mix is made on `core`, a loopback one.
-    explicit Device(std::shared_ptr<Core> core, std::unique_ptr<Speaker> speaker = nullptr)
-        : core_(std::move(core)), speaker_(std::move(speaker)), limiter_(core_->sampleRate) {
+    explicit Device(std::shared_ptr<Core> core) : core_(std::move(core)) {
         if (core_->kind != Kind::Loopback) thread_ = std::thread([this] { Run(); });
-        if (speaker_) speakerThread_ = std::thread([this] { Speak(); });
     }
     ~Device() override {
         {
@@ -590,8 +379,6 @@ class Device : public OpenALDevice {
         }
         wake_.notify_all();
         if (thread_.joinable()) thread_.join();
-        if (speakerThread_.joinable()) speakerThread_.join();
-        speaker_.reset();
     }
 
     bool Silent() const override { return core_->kind != Kind::Output || lost_; }
@@ -650,115 +437,135 @@ class Device : public OpenALDevice {
         std::vector<float> out;
         if (core_->kind != Kind::Loopback) return out;
         out.resize(frames * 2);
-        MixInto(out.data(), frames, true);
-        limiter_.Process(out.data(), frames);
+        MixInto(out.data(), frames);
         return out;
     }
 
   private:
-    // Mixes in slices small enough that every stream is fed between them, unless another
-    // thread feeds them.
-    void MixInto(float* out, std::size_t frames, bool feedStreams) {
+    // Mixes in slices small enough that every stream is fed between them.
+    void MixInto(float* out, std::size_t frames) {
         constexpr std::size_t kSlice = 512;
         for (std::size_t done = 0; done < frames;) {
             const std::size_t n = std::min(kSlice, frames - done);
-            if (feedStreams) TopUpAll(*core_, scratch_, pcm_);
-            // Rendering needs no context of the thread's own (see Speak).
-            std::lock_guard lock(core_->mutex);
+            TopUpAll(*core_, scratch_, pcm_);
+            Locked lock(*core_);
             core_->renderSamples(core_->device, out + done * 2, ALCsizei(n));
             done += n;
         }
     }
 
-    // Output: mixes, limits and hands the result to the loudspeakers a block at a time,
-    // keeping the lead ahead of what they take. The streams are fed by Run, so a slow
-    // decoder never starves the speakers.
-    void Speak() {
-        // The lowest real-time priority, where the system grants it (as it does to audio
-        // threads): a busy machine then wakes this thread on time. Elsewhere the lead
-        // grows to cover how late it wakes.
-        sched_param realTime{};
-        realTime.sched_priority = sched_get_priority_min(SCHED_RR);
-        pthread_setschedparam(pthread_self(), SCHED_RR, &realTime);
-        Speaker& sp = *speaker_;
-        std::vector<float> block(kSpeakerBlockFrames * 2);
-        std::vector<std::int16_t> pcm;
-        // The output's context stays this thread's own, and the mix is rendered without
-        // one: changing it, like asking the device anything, takes OpenAL's lock on its
-        // list of devices, which a busy game thread may be holding. So the output is
-        // asked whether it is still there only now and then.
-        std::int64_t askedAt = 0;
+    // Output: whether the device is still there. Asked now and then, and at once when a
+    // stream that should play has stopped (before it is fed again): a lost device stops
+    // every source, and a stream fed meanwhile would seem to play its queue at once.
+    bool StillThere(Clock::time_point& askedAt) {
+        const auto now = Clock::now();
+        bool ask = now - askedAt > std::chrono::duration<double>(kAskEvery);
+        Locked lock(*core_);
+        for (const auto& s : core_->streams)
+            ask = ask || (s->wantPlaying && !s->ended && SourceState(s->source) == AL_STOPPED);
+        if (!ask) return true;
+        askedAt = now;
+        ALCint connected = ALC_TRUE;
+        alcGetIntegerv(core_->device, ALC_CONNECTED, 1, &connected);
+        return connected != ALC_FALSE;
+    }
+
+    // The output went away (unplugged, or its driver failed): the player is told once,
+    // and the game goes on as without a sound device. The library has stopped every
+    // source; the streams go on by the clock, so music and films keep their time.
+    void Lose() {
+        lost_ = true;
         {
-            Locked speaking(*sp.core);
-            sp.calmSince = sp.planned = NowNs();
-        }
-        std::unique_lock lock(threadMutex_);
-        while (!quit_) {
-            lock.unlock();
-            std::int64_t blocks = 0;
-            {
-                std::lock_guard speaking(sp.core->mutex);
-                ALCint connected = ALC_TRUE;
-                if (NowNs() - askedAt > std::int64_t(kAskEvery * 1e9)) {
-                    alcGetIntegerv(sp.core->device, ALC_CONNECTED, 1, &connected);
-                    askedAt = NowNs();
+            Locked lock(*core_);
+            for (const auto& s : core_->streams) {
+                alSourceStop(s->source);
+                for (; !s->queued.empty(); s->queued.pop_front()) {
+                    ALuint buffer = 0;
+                    alSourceUnqueueBuffers(s->source, 1, &buffer);
+                    s->freeBuffers.push_back(buffer);
+                    s->backlog += std::int64_t(s->queued.front().second);
                 }
-                if (!connected) {
-                    // Unplugged, or its driver failed: the game goes on, mixed in real
-                    // time and heard by no one, as without a sound device.
-                    alSourceStop(sp.source);
-                    lost_ = true;
-                    static std::once_flag told;
-                    std::call_once(told, [] {
-                        std::fputs("quorvel: the sound device was lost; the game plays on without sound\n",
-                                   stderr);
-                    });
+            }
+        }
+        static std::once_flag told;
+        std::call_once(told, [] {
+            std::fputs("quorvel: the sound device was lost; the game plays on without sound\n", stderr);
+        });
+    }
+
+    // A lost output's streams: what they would have played in `seconds` counts as heard,
+    // first what was queued when the output went, then what is pulled and dropped.
+    void KeepTime(double seconds) {
+        std::vector<std::shared_ptr<StreamState>> streams;
+        {
+            std::lock_guard lock(core_->mutex);
+            streams = core_->streams;
+        }
+        for (const auto& held : streams) {
+            StreamState& s = *held;
+            std::int64_t want = 0;
+            std::uint64_t generation = 0;
+            {
+                std::lock_guard lock(core_->mutex);
+                if (s.dead || !s.wantPlaying) continue;
+                // After a stall, catch up only a little.
+                s.owed = std::min(s.owed + seconds * s.sampleRate * s.pitch, 0.25 * s.sampleRate);
+                want = std::int64_t(s.owed);
+                s.owed -= double(want);
+                const std::int64_t fromBacklog = std::min(want, s.backlog);
+                s.backlog -= fromBacklog;
+                s.processedFrames += fromBacklog;
+                want -= fromBacklog;
+                if (s.ended) continue;
+                generation = s.generation;
+            }
+            while (want > 0) {
+                const auto n = std::size_t(std::min<std::int64_t>(want, std::int64_t(kStreamBlockFrames)));
+                std::size_t got = 0;
+                {
+                    std::lock_guard pulling(s.pullMutex);
+                    if (s.dead) break;
+                    scratch_.assign(n * 2, 0.0f);
+                    got = std::min(s.pull(scratch_.data(), n), n);
+                }
+                std::lock_guard lock(core_->mutex);
+                if (s.generation != generation) break;
+                s.processedFrames += std::int64_t(got);
+                want -= std::int64_t(n);
+                if (got < n) {
+                    s.ended = true;
                     break;
                 }
-                const std::int64_t frames = sp.Want(NowNs());
-                blocks = (frames + std::int64_t(kSpeakerBlockFrames) - 1) / std::int64_t(kSpeakerBlockFrames);
             }
-            for (std::int64_t i = 0; i < blocks; ++i) {
-                MixInto(block.data(), kSpeakerBlockFrames, false);
-                limiter_.Process(block.data(), kSpeakerBlockFrames);
-                std::lock_guard speaking(sp.core->mutex);
-                sp.Queue(block.data(), pcm);
-            }
-            std::int64_t next = 0;
-            {
-                std::lock_guard speaking(sp.core->mutex);
-                sp.Start();
-                const std::int64_t now = NowNs();
-                sp.Passed(now);
-                next = std::clamp(sp.NextLook(now), now + 500'000, now + std::int64_t(kLookEvery * 1e9));
-            }
-            lock.lock();
-            wake_.wait_until(lock, Clock::time_point(std::chrono::nanoseconds(next)), [&] { return quit_; });
-            sp.planned = next;
         }
     }
 
-    // Output: keeps the streams fed. Silent: also mixes in real time and drops the result.
+    // Output: keeps the streams fed and watches for the device going away. Silent: also
+    // mixes in real time and drops the result.
     void Run() {
         std::vector<float> discard;
         auto last = Clock::now();
+        auto askedAt = last;
         double owed = 0;
-        bool silent = false;
         std::unique_lock lock(threadMutex_);
         while (!quit_) {
             wake_.wait_for(lock, std::chrono::milliseconds(10));
             if (quit_) break;
             lock.unlock();
-            if (core_->kind == Kind::Silent || lost_) {
-                const auto now = Clock::now();
-                if (!silent) last = now, silent = true;
-                owed += std::chrono::duration<double>(now - last).count() * core_->sampleRate;
+            const auto now = Clock::now();
+            const double seconds = std::chrono::duration<double>(now - last).count();
+            last = now;
+            if (core_->kind == Kind::Silent) {
+                owed += seconds * core_->sampleRate;
                 owed = std::min(owed, 0.25 * core_->sampleRate);  // after a stall, catch up only a little
-                last = now;
                 const auto frames = static_cast<std::size_t>(owed);
                 owed -= double(frames);
                 discard.resize(frames * 2);
-                MixInto(discard.data(), frames, true);
+                MixInto(discard.data(), frames);
+            } else if (lost_) {
+                KeepTime(seconds);
+            } else if (!StillThere(askedAt)) {
+                Lose();
             } else {
                 TopUpAll(*core_, scratch_, pcm_);
             }
@@ -767,16 +574,13 @@ class Device : public OpenALDevice {
     }
 
     std::shared_ptr<Core> core_;
-    std::unique_ptr<Speaker> speaker_;
-    MixLimiter limiter_;
     std::vector<float> scratch_;
     std::vector<std::int16_t> pcm_;
     std::thread thread_;
-    std::thread speakerThread_;
     std::mutex threadMutex_;
     std::condition_variable wake_;
     bool quit_ = false;
-    std::atomic<bool> lost_ = false;  // the output went away; mixed as the silent kind is
+    std::atomic<bool> lost_ = false;  // the output went away
 };
 
 bool LoadThreadContext() {
@@ -786,8 +590,22 @@ bool LoadThreadContext() {
     return setThreadContext != nullptr;
 }
 
-// A loopback device and its context: where every kind of device mixes.
-std::shared_ptr<Core> OpenMixCore(Kind kind, int sampleRate) {
+// The context every kind of device plays on, from `attributes` (ending in 0) and the
+// library's output limiter where the device has one; the listener's gain gives the mix
+// its headroom.
+bool MakeContext(Core& core, std::vector<ALCint> attributes) {
+    attributes.pop_back();
+    if (alcIsExtensionPresent(core.device, "ALC_SOFT_output_limiter"))
+        attributes.insert(attributes.end(), {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE});
+    attributes.push_back(0);
+    core.context = alcCreateContext(core.device, attributes.data());
+    if (!core.context) return false;
+    Locked lock(core);
+    alListenerf(AL_GAIN, MixGain());
+    return true;
+}
+
+std::shared_ptr<OpenALDevice> OpenLoopbackKind(Kind kind, int sampleRate) {
     if (!LoadThreadContext() || !alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -801,71 +619,10 @@ std::shared_ptr<Core> OpenMixCore(Kind kind, int sampleRate) {
     core->device = open(nullptr);
     if (!core->device) return nullptr;
     // Plain stereo panning (no head-related filtering), so left is left and nothing else colours it.
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
-                                 ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,
-                                 ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY,
-                                 sampleRate,
-                                 ALC_HRTF_SOFT,
-                                 ALC_FALSE,
-                                 0};
-    core->context = alcCreateContext(core->device, attributes);
-    if (!core->context) return nullptr;
-    return core;
-}
-
-std::shared_ptr<OpenALDevice> OpenLoopbackKind(Kind kind, int sampleRate) {
-    auto core = OpenMixCore(kind, sampleRate);
-    if (!core) return nullptr;
-    return std::make_shared<Device>(std::move(core));
-}
-
-// The opened output device plays one stream, the mix from a loopback core at its rate:
-// the limiter can only reach a mix it makes itself.
-std::shared_ptr<OpenALDevice> SpeakTo(std::shared_ptr<Core> output) {
-    auto mix = OpenMixCore(Kind::Output, output->sampleRate);
-    if (!mix) return nullptr;
-    auto speaker = std::make_unique<Speaker>();
-    speaker->core = std::move(output);
-    bool made = false;
-    {
-        Locked lock(*speaker->core);
-        ALCdevice* device = speaker->core->device;
-        alGetError();
-        alGenSources(1, &speaker->source);
-        made = alGetError() == AL_NO_ERROR;
-        if (made) {
-            alSourcei(speaker->source, AL_SOURCE_RELATIVE, AL_TRUE);
-            alSourcef(speaker->source, AL_ROLLOFF_FACTOR, 0.0f);
-            // Left to the left speaker and right to the right, untouched.
-            if (alIsExtensionPresent("AL_SOFT_direct_channels"))
-                alSourcei(speaker->source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
-            speaker->floats = alIsExtensionPresent("AL_EXT_FLOAT32");
-            if (alcIsExtensionPresent(device, "ALC_SOFT_device_clock")) {
-                speaker->getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(
-                    alcGetProcAddress(device, "alcGetInteger64vSOFT"));
-                if (speaker->getInteger64 && alIsExtensionPresent("AL_SOFT_source_latency"))
-                    speaker->getSource64 =
-                        reinterpret_cast<LPALGETSOURCEI64VSOFT>(alGetProcAddress("alGetSourcei64vSOFT"));
-            }
-            // Until the clock's steps say, a little less than the period its refresh rate
-            // gives (a whole number of rounds a second, rounded down). Without a clock,
-            // our blocks stand in for rounds.
-            ALCint refresh = 0;
-            alcGetIntegerv(device, ALC_REFRESH, 1, &refresh);
-            const bool clock = speaker->getInteger64 != nullptr;
-            speaker->timing =
-                OutputTiming(clock ? 1e9 / ((refresh > 0 ? refresh : 50) + 1)
-                                   : double(kSpeakerBlockFrames) * 1e9 / speaker->core->sampleRate,
-                             clock);
-        }
-    }
-    if (!made) {
-        speaker->source = 0;
+    if (!MakeContext(*core, {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                             ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT, ALC_FALSE, 0}))
         return nullptr;
-    }
-    return std::make_shared<Device>(std::move(mix), std::move(speaker));
+    return std::make_shared<Device>(std::move(core));
 }
 
 // OpenAL Soft reports a missing sound card in a line of its own unless the user asked
@@ -903,20 +660,21 @@ class AlsaErrorsMuted {
 
 }  // namespace
 
+float MixGain() {
+    return std::pow(10.0f, kMixHeadroomDb / 20);
+}
+
 std::shared_ptr<OpenALDevice> OpenOutputDevice(const std::string& name) {
     auto core = std::make_shared<Core>();
     {
         AlsaErrorsMuted muted;
         if (LoadThreadContext()) core->device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
     }
-    if (core->device) {
-        core->context = alcCreateContext(core->device, nullptr);
-        if (core->context) {
-            ALCint rate = 44100;
-            alcGetIntegerv(core->device, ALC_FREQUENCY, 1, &rate);
-            core->sampleRate = rate;
-            if (auto device = SpeakTo(std::move(core))) return device;
-        }
+    if (core->device && MakeContext(*core, {0})) {
+        ALCint rate = 44100;
+        alcGetIntegerv(core->device, ALC_FREQUENCY, 1, &rate);
+        core->sampleRate = rate;
+        return std::make_shared<Device>(std::move(core));
     }
     static std::once_flag told;
     std::call_once(

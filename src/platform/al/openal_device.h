@@ -4,9 +4,9 @@
 // Three kinds: the output device (the system's default output), a silent device
 // that mixes in real time and throws the result away (used when no output opens,
 // so the game always runs), and a loopback device that mixes only when asked to
-// render, so tests hear exactly what a player would. Every kind mixes on a loopback
-// device and ends the mix in one limiter (platform/al/mix_limiter.h); the output
-// device plays that limited mix on the system's output.
+// render, so tests hear exactly what a player would. Every kind plays its sources and
+// streams straight on its own OpenAL device, whose mixer ends in the library's own
+// limiter, with the listener's gain a little under full scale for headroom.
 
 #include <cstddef>
 #include <memory>
@@ -17,6 +17,13 @@
 
 namespace quorvel::al {
 
+// The listener's gain on every device: the whole mix a decibel under full scale, so the
+// loudest fights recorded in play stay under -1 dB true peak; the library's limiter
+// holds the rare pile-up above full scale at full scale.
+inline constexpr float kMixHeadroomDb = -1.0f;
+// The same as a factor on every sample.
+float MixGain();
+
 class OpenALDevice : public sound::AudioDevice {
   public:
     // True when nothing reaches a loudspeaker (the silent fallback, loopback, or an
@@ -24,8 +31,8 @@ class OpenALDevice : public sound::AudioDevice {
     virtual bool Silent() const = 0;
     virtual int SampleRate() const = 0;
     // Loopback only: mixes `frames` stereo frames and returns them interleaved
-    // (left, right), limited, a few milliseconds late as the limiter's look-ahead
-    // makes them; feeds the playing streams first. Empty for other kinds.
+    // (left, right), a millisecond late as the library's limiter looks ahead; feeds the
+    // playing streams first. Empty for other kinds.
     virtual std::vector<float> Render(std::size_t frames) = 0;
 };
 

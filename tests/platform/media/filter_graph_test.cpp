@@ -30,12 +30,14 @@ class FilterGraphTest : public testing::Test {
         folder_.Write("Music/tone.wav", test::WaveBytes(test::Tone(440, 0.5, kRate, 2)));
         ASSERT_TRUE(graph_.RenderFile(sys::ProgramFolder() + "\\music\\TONE.WAV"));
     }
-    // Level of the tone in each channel over the next `seconds`.
+    // Level of the tone in each channel over the next `seconds`, as played (before the
+    // mix's headroom).
     std::pair<double, double> Hear(double seconds) {
         const auto out = device_->Render(std::size_t(seconds * kRate));
-        return {test::ToneLevel(out, 0, kRate, 440), test::ToneLevel(out, 1, kRate, 440)};
+        return {test::ToneLevel(out, 0, kRate, 440) / al::MixGain(),
+                test::ToneLevel(out, 1, kRate, 440) / al::MixGain()};
     }
-    // The limiter at the end of the mix looks a few milliseconds ahead: what was mixed
+    // The library's limiter at the end of the mix looks a millisecond ahead: what was mixed
     // just before a pause or a stop is heard that long after it.
     void LetTheLookAheadOut() { device_->Render(kRate / 100); }
 

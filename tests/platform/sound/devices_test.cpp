@@ -38,10 +38,15 @@ struct TonePull {
     }
 };
 
-// The limiter at the end of the mix looks a few milliseconds ahead, so what was mixed
+// The library's limiter at the end of the mix looks a millisecond ahead, so what was mixed
 // just before a stop is still heard that long after it.
 void LetTheLookAheadOut(al::OpenALDevice& device) {
     device.Render(kRate / 100);
+}
+
+// A tone's level in one channel, as played (before the mix's headroom).
+double Level(const std::vector<float>& stereo, int channel, double frequency) {
+    return test::ToneLevel(stereo, channel, kRate, frequency) / al::MixGain();
 }
 
 std::vector<float> Slice(const std::vector<float>& stereo, double from, double to) {
@@ -60,7 +65,7 @@ TEST(LoopbackDevice, StreamPlaysWithoutGapsUntilItsPullEnds) {
         heard.insert(heard.end(), part.begin(), part.end());
     }
     for (double t = 0.0; t < 0.45; t += 0.05)
-        EXPECT_NEAR(test::ToneLevel(Slice(heard, t, t + 0.05), 0, kRate, 1000), 0.5, 0.05) << "at " << t;
+        EXPECT_NEAR(Level(Slice(heard, t, t + 0.05), 0, 1000), 0.5, 0.05) << "at " << t;
     EXPECT_LT(test::Rms(Slice(heard, 0.55, 0.8), 0), 1e-4) << "silent after the end";
     EXPECT_EQ(stream->PlayedFrames(), std::int64_t(0.5 * kRate));
     EXPECT_TRUE(stream->Finished());
@@ -87,8 +92,7 @@ TEST(LoopbackDevice, StreamHaltFlushPitchAndGain) {
     stream->Play();
     const auto heard = device->Render(kRate / 5);
     EXPECT_NEAR(double(stream->PlayedFrames()), 0.4 * kRate, 0.01 * kRate) << "twice as fast";
-    EXPECT_NEAR(test::ToneLevel(Slice(heard, 0.05, 0.2), 1, kRate, 1000), 0.25, 0.03)
-        << "an octave up, 6 dB down";
+    EXPECT_NEAR(Level(Slice(heard, 0.05, 0.2), 1, 1000), 0.25, 0.03) << "an octave up, 6 dB down";
     EXPECT_FALSE(stream->Finished());
 }
 
