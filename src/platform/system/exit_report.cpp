@@ -71,10 +71,18 @@ bool FaultSignal(int sig) {
     return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP;
 }
 
-// The thread that reports a fatal signal. Threads that crash while it does wait for it
-// to end the program: their own report would interleave with its line, and their
-// default action would end the program before the line is whole.
+// The thread that reports a fatal signal, and that signal. Threads that crash while it
+// does wait for it to end the program: their own report would interleave with its line,
+// and their default action would end the program before the line is whole.
 std::atomic<pid_t> reporter{0};
+std::atomic<int> reportedSignal{0};
+
+// How long the backtrace may take once the line is out. It needs the dynamic loader's
+// lock, which another thread may hold for ever (one that crashed inside dlopen, in a
+// library's constructor, and now waits here): the program still ends, the backtrace cut
+// short. Waiting threads give it twice as long, in case the watchdog is lost (other code
+// re-arming alarm() or taking SIGALRM).
+constexpr unsigned ReportSeconds = 5;
 
 // Ends the program by the signal's default action (and core dump) once this handler
 // returns: the signal stays blocked until then.
@@ -86,19 +94,60 @@ void EndByDefaultAction(int sig) {
     raise(sig);
 }
 
+// Ends the program at once by the reported signal's default action, from any thread:
+// this one may be inside that signal's handler, where it is blocked, so it is let through.
+void EndByReportedSignal() {
+    const int sig = reportedSignal.load();
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);
+}
+
+void OnReportOverdue(int) {
+    EndByReportedSignal();
+}
+
+// Ends the program ReportSeconds from now, whatever the other threads hold. SIGALRM is
+// itself reported as fatal: its action is replaced, so that the alarm, on whichever
+// thread it lands (the reporter stuck on a lock, a waiting thread), ends the program
+// instead of counting as one more crash. This thread lets it through, so at least one
+// can take it.
+void ArmReportWatchdog() {
+    struct sigaction action {};
+    action.sa_handler = OnReportOverdue;
+    sigfillset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    alarm(ReportSeconds);
+}
+
 void OnFatalSignal(int sig, siginfo_t* info, void*) {
     const int savedErrno = errno;
     const pid_t self = gettid();
     pid_t first = 0;
     if (!reporter.compare_exchange_strong(first, self)) {
-        if (first != self)
-            for (;;)
-                pause();
-        // A second signal while reporting (the report itself failed): end at once.
-        EndByDefaultAction(sig);
+        if (first == self) {
+            // A second signal while reporting (the report itself failed): end at once.
+            EndByDefaultAction(sig);
+        } else {
+            // Another thread reports: wait for its end, but not for ever.
+            for (unsigned left = 2 * ReportSeconds; left > 0;)
+                left = sleep(left);
+            EndByReportedSignal();
+        }
         errno = savedErrno;
         return;
     }
+    reportedSignal = sig;
     Line line;
     line << program_invocation_short_name << ": ends on signal ";
     line.Number(unsigned(sig)) << " (SIG";
@@ -115,6 +164,7 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
     }
     line << "; backtrace:\n";
     line.Write();
+    ArmReportWatchdog();
     WriteBacktrace();
     EndByDefaultAction(sig);
     errno = savedErrno;

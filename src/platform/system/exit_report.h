@@ -10,6 +10,8 @@ namespace quorvel::sys {
 //   process) and a backtrace, then ends the program by that signal as before; signals
 //   that already have a handler (a sanitizer's) or are ignored are left alone; when
 //   several threads crash at once, the first reports and the others wait for its end;
+//   the end comes within seconds whatever the other threads hold, the backtrace cut
+//   short if it must;
 // - SIGINT, SIGTERM and SIGHUP end the program at the next pump, through the end hooks
 //   (the display is put back), with a line naming the signal and its sender; a second
 //   one before that pump is fatal as above;

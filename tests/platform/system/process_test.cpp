@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -6,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -14,6 +17,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/exit_report.h"
 #include "platform/system/process.h"
+#include "support/wait.h"
 
 namespace quorvel::sys {
 namespace {
@@ -190,5 +194,64 @@ TEST(ProcessEndDeathTest, ThreadsCrashingTogetherLeaveOneWholeLine) {
     }
 }
 
+// The thread whose crash is reported first, and whether the loading thread below holds
+// the dynamic loader's lock.
+std::atomic<pid_t> firstToCrash{0};
+std::atomic<bool> loaderLocked{false};
+
+// Whether a thread of this process sleeps (here: waits for a lock), from the state field
+// of its stat file, which follows the name in parentheses.
+bool Asleep(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    const std::string text{std::istreambuf_iterator<char>(stat), {}};
+    const std::size_t nameEnd = text.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < text.size() && text[nameEnd + 2] == 'S';
+}
+
+// Runs on the loading thread inside the library's constructor, the loader's lock held:
+// its crash comes once the first crash's report waits for that lock.
+void BeforeCrashOnLoad() {
+    loaderLocked = true;
+    test::WaitFor([] { return Asleep(firstToCrash); });
+}
+
+// A second crash that holds a lock the report needs (a fault in a library's constructor
+// holds the dynamic loader's lock, which the backtrace's symbol look-up takes) must not
+// hold up the end: the program still ends by the first crash's signal, after its whole
+// line and what frames could be had.
+TEST(ProcessEndDeathTest, ACrashHoldingTheLoadersLockDoesNotHoldUpTheEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            signal(SIGSEGV, SIG_DFL);  // the address sanitizer's own report stands aside
+            ReportEveryEnd();
+            // A child still alive after a minute hangs: it is killed, and the test fails
+            // on that signal instead of waiting for ever.
+            std::thread([] {
+                std::this_thread::sleep_for(test::kPatience);
+                kill(getpid(), SIGKILL);
+            }).detach();
+            std::thread first([] {
+                firstToCrash = gettid();
+                while (!loaderLocked) {
+                }
+                WriteToAddress(16);
+            });
+            while (firstToCrash == 0) {
+            }
+            std::thread loading([] { dlopen(QUORVEL_CRASH_ON_LOAD_LIBRARY, RTLD_NOW); });
+            first.join();
+            loading.join();
+        },
+        ::testing::KilledBySignal(SIGSEGV),
+        "^[^\n]*: ends on signal 11 \\(SIGSEGV, Segmentation fault\\) at address 0x10; backtrace:\n"
+        "([^\n]*\\[0x[0-9a-f]+\\]\n)*$");
+}
+
 }  // namespace
 }  // namespace quorvel::sys
+
+// The hook of the library that crashes while it loads (crash_on_load.cpp).
+extern "C" void QuorvelBeforeCrashOnLoad() {
+    quorvel::sys::BeforeCrashOnLoad();
+}
