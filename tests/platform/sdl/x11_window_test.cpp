@@ -85,6 +85,8 @@ class DestroyedWindowTest : public ::testing::Test {
             kill(xvfb, SIGTERM);
             waitpid(xvfb, nullptr, 0);
             xvfb = 0;
+            // A repeated run (--gtest_repeat) starts a server of its own again.
+            unsetenv("QUORVEL_TEST_X_DISPLAY");
         }
     }
 
