@@ -28,7 +28,8 @@ void EngineRunning(bool running);
 
 // The X window system's errors (x11_errors.cpp). Installs the program's own handlers on
 // the x11 driver, after SDL_Init: an error is noted and ends the program at the next
-// pump; a lost connection ends it at once.
+// pump (one about another program's window is only said, the first time); a lost
+// connection ends it at once.
 void CatchWindowSystemErrors();
 // The game window, whose destruction an error then names as such.
 void WatchGameWindow(SDL_Window* window);

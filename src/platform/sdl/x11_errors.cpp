@@ -7,12 +7,18 @@
 // only notes the error; the next pump ends the program, and the end hooks put the
 // display back once Xlib is free again. Once the game window is gone, nothing more is
 // drawn into it (GameWindowGone).
+//
+// Other programs name their own windows to the game: a drag entering the game window
+// names its source, whose list of types SDL then reads. When that program's window is
+// already gone, the error is about a window that is not the game's, and the game goes on
+// (OtherProgramsWindow).
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -43,7 +49,31 @@ std::atomic<unsigned long> gameWindow{0};
 std::atomic<bool> windowGone{false};
 // SDL's connection, known once the game window is: SDL puts Xlib's default handler
 // back when it closes it.
-Display* connection = nullptr;
+std::atomic<Display*> connection{nullptr};
+
+// An error about another program's window, noted by the handler like the first error
+// above. Only the first one on a connection (once a run, for the game) is said, on one
+// line: every drag over the window from a program that is gone would add one, and any
+// client may send such messages.
+std::atomic<bool> otherClaimed{false};
+std::atomic<bool> otherNoted{false};
+std::atomic<int> otherCode{0};
+std::atomic<int> otherRequest{0};
+std::atomic<int> otherMinor{0};
+std::atomic<unsigned long> otherResource{0};
+
+// The error says a window (or something drawn into) of that id does not exist, on SDL's
+// connection, and the id is none of ours. Ours are the game window (the forms draw in
+// it too) and whatever else our connection made (SDL's clipboard window, the input
+// method's, Mesa's drawables): the server gives each client at least 18 low bits of ids
+// of its own, counted up from its base, so an id in the game window's block of 2^18 is
+// taken for ours. Anything else, and every error before the game window exists, ends the
+// game (a message box's errors too: it opens a connection of its own).
+bool OtherProgramsWindow(Display* display, int code, unsigned long resource) {
+    const unsigned long game = gameWindow;
+    return (code == BadWindow || code == BadDrawable) && game != 0 && display == connection &&
+           resource != 0 && (resource >> 18) != (game >> 18);
+}
 
 // The core protocol's error names (X.h); an extension's own errors get a number only,
 // since naming them would ask Xlib.
@@ -61,10 +91,25 @@ std::string Hex(unsigned long n) {
     return text;
 }
 
-int OnError(Display*, XErrorEvent* event) {
+int OnError(Display* display, XErrorEvent* event) {
     // Called with Xlib's lock held: no Xlib call (nor SDL's, which makes them) from here.
+    if (OtherProgramsWindow(display, event->error_code, event->resourceid)) {
+        if (otherClaimed.exchange(true)) return 0;
+        otherCode = event->error_code;
+        otherRequest = event->request_code;
+        otherMinor = event->minor_code;
+        otherResource = event->resourceid;
+        otherNoted = true;
+        return 0;
+    }
     NoteWindowSystemError(event->error_code, event->request_code, event->minor_code, event->resourceid);
     return 0;
+}
+
+std::string Describe(int code, int request, int minor) {
+    const char* name = ErrorName(code);
+    return std::string("X error ") + (name ? name : std::to_string(code)) + " on request " +
+           std::to_string(request) + "." + std::to_string(minor);
 }
 
 // Xlib ends the process when this returns, and every Xlib call would fail again here:
@@ -83,6 +128,8 @@ void CatchWindowSystemErrors() {
     // A fresh connection: what was noted on an earlier one (SDL started again) is past.
     noted = false;
     claimed = false;
+    otherNoted = false;
+    otherClaimed = false;
     XSetErrorHandler(OnError);
     XSetIOErrorHandler(OnIOError);
     // The window's destroy notice reaches the pump as a system event: SDL itself drops it.
@@ -105,7 +152,7 @@ void CatchPendingWindowSystemErrors() {
     // The errors of the requests so far reach our handler now, not the default one that
     // SDL_Quit puts back before its last round trip: that one exits from inside Xlib,
     // and the clean-up made with a window destroyed under the game raises a few.
-    if (connection) XSync(connection, False);
+    if (Display* display = connection) XSync(display, False);
 }
 
 void NoteWindowSystemError(int code, int request, int minor, unsigned long resource) {
@@ -136,7 +183,8 @@ void SeeWindowSystemEvent(const SDL_Event& event) {
 }
 
 bool GameWindowGone() {
-    if (windowGone || !connection || gameWindow == 0) return windowGone;
+    Display* const display = connection;
+    if (windowGone || !display || gameWindow == 0) return windowGone;
     // The notice may wait in SDL's queue (read by an SDL call between two pumps) ...
     static std::vector<SDL_Event> queued;
     const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT);
@@ -150,12 +198,18 @@ bool GameWindowGone() {
     // go to our handler, which notes an error on the window as well.
     XEvent event;
     if (!windowGone &&
-        XCheckTypedWindowEvent(connection, static_cast<::Window>(gameWindow.load()), DestroyNotify, &event))
+        XCheckTypedWindowEvent(display, static_cast<::Window>(gameWindow.load()), DestroyNotify, &event))
         NoteGameWindowDestroyed();
     return windowGone;
 }
 
 void EndOnWindowSystemError() {
+    if (otherNoted.exchange(false))
+        std::fprintf(
+            stderr,
+            "%s: %s for %s, a window of another program: the game goes on (later such errors are not said)\n",
+            program_invocation_short_name, Describe(otherCode, otherRequest, otherMinor).c_str(),
+            Hex(otherResource).c_str());
     if (!noted) return;
     // Cleared first: under a test's throwing end, the pumps after do not end again.
     noted = false;
@@ -164,9 +218,7 @@ void EndOnWindowSystemError() {
     const unsigned long resource = errorResource;
     if (destroyNoticed)
         sys::EndProcess(1, "the game window was destroyed from outside the game (its destroy notice came)");
-    const char* name = ErrorName(code);
-    std::string error = std::string("X error ") + (name ? name : std::to_string(code)) + " on request " +
-                        std::to_string(requestCode) + "." + std::to_string(minorCode);
+    const std::string error = Describe(code, requestCode, minorCode);
     // The game destroys its window only on its way out: a window or drawing surface of
     // that id that is gone was destroyed by someone else.
     if (resource != 0 && resource == gameWindow && (code == BadWindow || code == BadDrawable))

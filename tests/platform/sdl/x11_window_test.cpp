@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -85,6 +86,8 @@ class DestroyedWindowTest : public ::testing::Test {
             kill(xvfb, SIGTERM);
             waitpid(xvfb, nullptr, 0);
             xvfb = 0;
+            // A repeated run (--gtest_repeat) starts a server of its own again.
+            unsetenv("QUORVEL_TEST_X_DISPLAY");
         }
     }
 
@@ -95,6 +98,7 @@ class DestroyedWindowTest : public ::testing::Test {
     }
     void TearDown() override {
         sdl::SetOverlayHook(nullptr);
+        sdl::SetEventHook(nullptr);
         engine::InstallNullBackEnds();
         engine::ResetEngine();
     }
@@ -203,6 +207,66 @@ TEST_F(DestroyedWindowTest, DestroyedWhileFramesAreDrawnEndsWithItsLineEveryTime
             ::testing::ExitedWithCode(1), kSaid)
             << "try " << t;
     }
+}
+
+// Drags from another program whose window is gone by the time they enter the game
+// window: SDL reads each source's list of types from a window the server no longer
+// knows, and the error names that window, not the game's. The game goes on drawing and
+// pumping and says so in one line however many such drags come; an error about its own
+// window still ends it.
+TEST_F(DestroyedWindowTest, DragsFromAWindowAlreadyGoneLeaveTheGameRunning) {
+    const unsigned long window = StartInWindow();
+    ASSERT_NE(window, 0u);
+    int overlays = 0;
+    sdl::SetOverlayHook([&] { ++overlays; });
+    DropEnter sent;
+    int seen = 0;  // drags whose message the pump has handed on: SDL has read their source
+    sdl::SetEventHook([&](const SDL_Event& event) {
+        if (IsDropEnter(event, sent)) ++seen;
+        return false;
+    });
+    Frame();
+    constexpr int kDrags = 3;
+    unsigned long firstSource = 0;
+    int sentOk = 0;
+    int drawnAfter = 0;
+    int ended = -1;
+    ::testing::internal::CaptureStderr();
+    try {
+        for (int drag = 0; drag < kDrags; ++drag) {
+            sent = SendDropEnterFromGoneWindow(window);
+            if (sent.source == 0) break;
+            if (drag == 0) firstSource = sent.source;
+            ++sentOk;
+            const auto deadline = Clock::now() + std::chrono::seconds(60);
+            while (seen <= drag && Clock::now() < deadline)
+                Frame();
+        }
+        const int before = overlays;
+        Frame();
+        Frame();
+        drawnAfter = overlays - before;
+    } catch (const sys::ProcessEnded& e) {
+        ended = e.code;
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(ended, -1) << "another program's window ended the game: " << printed;
+    ASSERT_EQ(sentOk, kDrags) << "the display did not open for the drag's program";
+    EXPECT_EQ(seen, kDrags) << "the drags never reached the game's pump";
+    EXPECT_EQ(drawnAfter, 2) << "the game window was not drawn into after the drags";
+    int errorLines = 0;
+    for (std::size_t at = printed.find("X error"); at != std::string::npos;
+         at = printed.find("X error", at + 1))
+        ++errorLines;
+    EXPECT_EQ(errorLines, 1) << printed;
+    char id[24];
+    std::snprintf(id, sizeof id, "0x%lx", firstSource);
+    EXPECT_NE(printed.find(id), std::string::npos) << "the line names the first dead window: " << printed;
+
+    ASSERT_TRUE(DestroyFromOutside(window));
+    const auto [code, said] = FramesUntilTheEnd();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(said.find(kSaid), std::string::npos) << said;
 }
 
 }  // namespace
