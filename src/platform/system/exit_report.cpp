@@ -84,28 +84,36 @@ std::atomic<int> reportedSignal{0};
 // re-arming alarm() or taking SIGALRM).
 constexpr unsigned ReportSeconds = 5;
 
-// Ends the program by the signal's default action (and core dump) once this handler
-// returns: the signal stays blocked until then.
-void EndByDefaultAction(int sig) {
+void SetAction(int sig, void (*handler)(int), bool blockingAll = false) {
     struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
+    action.sa_handler = handler;
+    if (blockingAll)
+        sigfillset(&action.sa_mask);
+    else
+        sigemptyset(&action.sa_mask);
     sigaction(sig, &action, nullptr);
-    raise(sig);
 }
 
-// Ends the program at once by the reported signal's default action, from any thread:
-// this one may be inside that signal's handler, where it is blocked, so it is let through.
-void EndByReportedSignal() {
-    const int sig = reportedSignal.load();
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, nullptr);
+// Lets `sig` through to this thread, which may be inside that signal's handler.
+void LetThrough(int sig) {
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, sig);
     pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+// Ends the program by the signal's default action (and core dump) once this handler
+// returns: the signal stays blocked until then.
+void EndByDefaultAction(int sig) {
+    SetAction(sig, SIG_DFL);
+    raise(sig);
+}
+
+// Ends the program at once by the reported signal's default action, from any thread.
+void EndByReportedSignal() {
+    const int sig = reportedSignal.load();
+    SetAction(sig, SIG_DFL);
+    LetThrough(sig);
     raise(sig);
 }
 
@@ -119,14 +127,8 @@ void OnReportOverdue(int) {
 // instead of counting as one more crash. This thread lets it through, so at least one
 // can take it.
 void ArmReportWatchdog() {
-    struct sigaction action {};
-    action.sa_handler = OnReportOverdue;
-    sigfillset(&action.sa_mask);
-    sigaction(SIGALRM, &action, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, SIGALRM);
-    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    SetAction(SIGALRM, OnReportOverdue, true);
+    LetThrough(SIGALRM);
     alarm(ReportSeconds);
 }
 
