@@ -27,10 +27,10 @@ constexpr int kRate = 44100;
 
 using test::WaitFor;
 
-// A click lands in the output a few milliseconds after its Play(), counted in the
-// output's own samples: from where the writer stood when Play() was called to the
-// click's first sample. Whatever the device keeps queued ahead of the speakers comes
-// in front of every new sound.
+// A click lands in the output within a round of the output's mixer after its Play(),
+// counted in the output's own samples: from where the writer stood when Play() was
+// called to the click's first sample. Anything queued between the game and the output
+// would come in front of every new sound.
 TEST(OutputDevice, AClickIsHeardSoonAfterItsPlay) {
     test::WaveChild child;
     if (!child.InChild()) return;
@@ -60,7 +60,7 @@ TEST(OutputDevice, AClickIsHeardSoonAfterItsPlay) {
     std::string all;
     for (const double d : delays)
         all += std::to_string(int(std::lround(d * 1000))) + " ";
-    EXPECT_LT(delays[delays.size() / 2], 0.060) << "delays in ms: " << all;
+    EXPECT_LT(delays[delays.size() / 2], 0.030) << "delays in ms: " << all;
 }
 
 // A ramp rises through the whole stream; the stream's feed stalls until the output
