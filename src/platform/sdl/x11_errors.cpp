@@ -31,16 +31,38 @@
 namespace quorvel::sdl::detail {
 namespace {
 
-// The first error reported, noted by the handler for the next pump. Xlib may call the
-// handler on whichever thread reads the reply, so the fields are atomic: `claimed`
-// picks the first error, `noted` says its fields are written.
-std::atomic<bool> claimed{false};
-std::atomic<bool> noted{false};
-std::atomic<int> errorCode{0};
-std::atomic<int> requestCode{0};
-std::atomic<int> minorCode{0};
-std::atomic<unsigned long> errorResource{0};
-std::atomic<bool> destroyNoticed{false};  // the noted cause is the window's destroy notice
+// An error noted by the handler for the next pump. Xlib may call the handler on
+// whichever thread reads the reply, so the fields are atomic: `claimed` picks the first
+// error, `noted` says its fields are written.
+struct NotedError {
+    std::atomic<bool> claimed{false};
+    std::atomic<bool> noted{false};
+    std::atomic<int> code{0};
+    std::atomic<int> request{0};
+    std::atomic<int> minor{0};
+    std::atomic<unsigned long> resource{0};
+    std::atomic<bool> destroyNotice{false};  // the cause is the game window's destroy notice
+
+    // Does nothing when an error was already claimed.
+    void Note(int errorCode, int requestCode, int minorCode, unsigned long resourceId,
+              bool destroyNoticed = false) {
+        if (claimed.exchange(true)) return;
+        code = errorCode;
+        request = requestCode;
+        minor = minorCode;
+        resource = resourceId;
+        destroyNotice = destroyNoticed;
+        noted = true;
+    }
+    // What was noted is past (said, or from an earlier connection).
+    void Clear() {
+        noted = false;
+        claimed = false;
+    }
+};
+
+// The first error reported, which ends the game.
+NotedError first;
 std::atomic<unsigned long> gameWindow{0};
 // The game window is gone (destroyed from outside): nothing may be drawn into it or
 // swapped any more. The software renderer sizes the window's next picture from the
@@ -55,12 +77,7 @@ std::atomic<Display*> connection{nullptr};
 // above. Only the first one on a connection (once a run, for the game) is said, on one
 // line: every drag over the window from a program that is gone would add one, and any
 // client may send such messages.
-std::atomic<bool> otherClaimed{false};
-std::atomic<bool> otherNoted{false};
-std::atomic<int> otherCode{0};
-std::atomic<int> otherRequest{0};
-std::atomic<int> otherMinor{0};
-std::atomic<unsigned long> otherResource{0};
+NotedError other;
 
 // The error says a window (or something drawn into) of that id does not exist, on SDL's
 // connection, and the id is none of ours. Ours are the game window (the forms draw in
@@ -94,12 +111,7 @@ std::string Hex(unsigned long n) {
 int OnError(Display* display, XErrorEvent* event) {
     // Called with Xlib's lock held: no Xlib call (nor SDL's, which makes them) from here.
     if (OtherProgramsWindow(display, event->error_code, event->resourceid)) {
-        if (otherClaimed.exchange(true)) return 0;
-        otherCode = event->error_code;
-        otherRequest = event->request_code;
-        otherMinor = event->minor_code;
-        otherResource = event->resourceid;
-        otherNoted = true;
+        other.Note(event->error_code, event->request_code, event->minor_code, event->resourceid);
         return 0;
     }
     NoteWindowSystemError(event->error_code, event->request_code, event->minor_code, event->resourceid);
@@ -126,10 +138,8 @@ void CatchWindowSystemErrors() {
     // After SDL_Init: SDL installs its handler when it opens the display. SDL's own
     // short-lived handlers (around context creation and the like) put ours back after.
     // A fresh connection: what was noted on an earlier one (SDL started again) is past.
-    noted = false;
-    claimed = false;
-    otherNoted = false;
-    otherClaimed = false;
+    first.Clear();
+    other.Clear();
     XSetErrorHandler(OnError);
     XSetIOErrorHandler(OnIOError);
     // The window's destroy notice reaches the pump as a system event: SDL itself drops it.
@@ -158,20 +168,12 @@ void CatchPendingWindowSystemErrors() {
 void NoteWindowSystemError(int code, int request, int minor, unsigned long resource) {
     if (resource != 0 && resource == gameWindow && (code == BadWindow || code == BadDrawable))
         windowGone = true;
-    if (claimed.exchange(true)) return;
-    destroyNoticed = false;
-    errorCode = code;
-    requestCode = request;
-    minorCode = minor;
-    errorResource = resource;
-    noted = true;
+    first.Note(code, request, minor, resource);
 }
 
 void NoteGameWindowDestroyed() {
     windowGone = true;
-    if (claimed.exchange(true)) return;
-    destroyNoticed = true;
-    noted = true;
+    first.Note(0, 0, 0, 0, true);
 }
 
 void SeeWindowSystemEvent(const SDL_Event& event) {
@@ -204,21 +206,22 @@ bool GameWindowGone() {
 }
 
 void EndOnWindowSystemError() {
-    if (otherNoted.exchange(false))
+    // Only the first of those is said: it stays claimed.
+    if (other.noted.exchange(false))
         std::fprintf(
             stderr,
             "%s: %s for %s, a window of another program: the game goes on (later such errors are not said)\n",
-            program_invocation_short_name, Describe(otherCode, otherRequest, otherMinor).c_str(),
-            Hex(otherResource).c_str());
-    if (!noted) return;
-    // Cleared first: under a test's throwing end, the pumps after do not end again.
-    noted = false;
-    claimed = false;
-    const int code = errorCode;
-    const unsigned long resource = errorResource;
+            program_invocation_short_name, Describe(other.code, other.request, other.minor).c_str(),
+            Hex(other.resource).c_str());
+    if (!first.noted) return;
+    const int code = first.code;
+    const unsigned long resource = first.resource;
+    const bool destroyNoticed = first.destroyNotice;
+    const std::string error = Describe(code, first.request, first.minor);
+    // Cleared before ending: under a test's throwing end, the pumps after do not end again.
+    first.Clear();
     if (destroyNoticed)
         sys::EndProcess(1, "the game window was destroyed from outside the game (its destroy notice came)");
-    const std::string error = Describe(code, requestCode, minorCode);
     // The game destroys its window only on its way out: a window or drawing surface of
     // that id that is gone was destroyed by someone else.
     if (resource != 0 && resource == gameWindow && (code == BadWindow || code == BadDrawable))
