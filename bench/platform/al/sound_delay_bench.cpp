@@ -282,11 +282,15 @@ int main() {
         "one in the three minutes).\n\n");
     std::fflush(stdout);
     const Case cases[] = {
-        {"idle"},
-        {"loop and stream beside", true},
-        {"three busy threads", false, 3},
-        {"5 s after six 0.3 s stalls", true, 0, 6},
-        {"3 min, 2 busy per cpu, shots", true, -1, 0, true, 180},
+        {.name = "idle"},
+        {.name = "loop and stream beside", .beside = true},
+        {.name = "three busy threads", .busyThreads = 3},
+        {.name = "5 s after six 0.3 s stalls", .beside = true, .stalls = 6},
+        {.name = "3 min, 2 busy per cpu, shots",
+         .beside = true,
+         .busyThreads = -1,
+         .busyGame = true,
+         .seconds = 180},
     };
     for (const Case& c : cases) {
         const Figures f = Measure(c, file);

@@ -590,11 +590,9 @@ bool LoadThreadContext() {
     return setThreadContext != nullptr;
 }
 
-// The context every kind of device plays on, from `attributes` (ending in 0) and the
-// library's output limiter where the device has one; the listener's gain gives the mix
-// its headroom.
-bool MakeContext(Core& core, std::vector<ALCint> attributes) {
-    attributes.pop_back();
+// The context every kind of device plays on, from `attributes` and the library's output
+// limiter where the device has one; the listener's gain gives the mix its headroom.
+bool MakeContext(Core& core, std::vector<ALCint> attributes = {}) {
     if (alcIsExtensionPresent(core.device, "ALC_SOFT_output_limiter"))
         attributes.insert(attributes.end(), {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE});
     attributes.push_back(0);
@@ -620,7 +618,7 @@ std::shared_ptr<OpenALDevice> OpenLoopbackKind(Kind kind, int sampleRate) {
     if (!core->device) return nullptr;
     // Plain stereo panning (no head-related filtering), so left is left and nothing else colours it.
     if (!MakeContext(*core, {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                             ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT, ALC_FALSE, 0}))
+                             ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT, ALC_FALSE}))
         return nullptr;
     return std::make_shared<Device>(std::move(core));
 }
@@ -670,7 +668,7 @@ std::shared_ptr<OpenALDevice> OpenOutputDevice(const std::string& name) {
         AlsaErrorsMuted muted;
         if (LoadThreadContext()) core->device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
     }
-    if (core->device && MakeContext(*core, {0})) {
+    if (core->device && MakeContext(*core)) {
         ALCint rate = 44100;
         alcGetIntegerv(core->device, ALC_FREQUENCY, 1, &rate);
         core->sampleRate = rate;
