@@ -41,9 +41,6 @@ enum class Kind { Output, Silent, Loopback };
 
 constexpr std::size_t kStreamBlockFrames = 2048;
 constexpr int kStreamBuffers = 6;
-// Seconds between asking whether the output is still there (it takes OpenAL's lock on
-// its list of devices, so not on every pass).
-constexpr double kAskEvery = 0.050;
 
 struct StreamState {
     StreamPull pull;
@@ -54,6 +51,8 @@ struct StreamState {
     std::vector<ALuint> freeBuffers;
     std::deque<std::pair<ALuint, std::size_t>> queued;  // buffer, frames
     std::int64_t processedFrames = 0;
+    // How far into the head of the queue the output was last seen playing.
+    std::int64_t heardInHead = 0;
     std::uint64_t generation = 0;
     bool wantPlaying = false;
     bool ended = false;              // the pull ran dry
@@ -75,6 +74,8 @@ struct Core {
     ALCcontext* context = nullptr;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
     std::vector<std::shared_ptr<StreamState>> streams;
+    // The output went away (unplugged, or its driver failed). Set under the mutex.
+    std::atomic<bool> lost = false;
 
     ~Core() {
         if (setThreadContext) setThreadContext(nullptr);
@@ -99,26 +100,86 @@ ALint SourceState(ALuint source) {
     return state;
 }
 
-// Takes the buffers the source has finished with off its queue. Core locked.
-void Unqueue(StreamState& s) {
-    ALint processed = 0;
+// The output went away: the player is told once, and the game goes on as without a
+// sound device. The library has stopped every source and reports each whole queue as
+// played; what was queued past where the output was last seen playing is heard by the
+// clock instead (see Device::KeepTime), so music and films keep their time. Core locked.
+void Lose(Core& core) {
+    core.lost = true;
+    for (const auto& s : core.streams) {
+        alSourceStop(s->source);
+        std::int64_t queued = 0;
+        for (; !s->queued.empty(); s->queued.pop_front()) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(s->source, 1, &buffer);
+            s->freeBuffers.push_back(buffer);
+            queued += std::int64_t(s->queued.front().second);
+        }
+        const std::int64_t heard = std::min(s->heardInHead, queued);
+        s->processedFrames += heard;
+        s->backlog += queued - heard;
+        s->heardInHead = 0;
+    }
+    static std::once_flag told;
+    std::call_once(told, [] {
+        std::fputs("quorvel: the sound device was lost; the game plays on without sound\n", stderr);
+    });
+}
+
+// Whether the output is gone, asking the device; the first time it is, Lose(). The ask
+// is a lookup in the library's list of devices, cheap enough for every pass and every
+// stopped source. Core locked.
+bool Gone(Core& core) {
+    if (core.lost) return true;
+    if (core.kind != Kind::Output) return false;
+    ALCint connected = ALC_TRUE;
+    alcGetIntegerv(core.device, ALC_CONNECTED, 1, &connected);
+    if (connected != ALC_FALSE) return false;
+    Lose(core);
+    return true;
+}
+
+// Takes the buffers the source has finished with off its queue and notes how far into
+// the next it is. A device that is gone stops every source and reports its whole queue
+// as processed, heard or not, so what was read counts only when something read after
+// it shows the device was still there: a source still playing (the library stops them
+// all when the device goes), or the device itself. Core locked.
+void Unqueue(Core& core, StreamState& s) {
+    if (core.lost || s.queued.empty()) return;
+    ALint processed = 0, offset = 0;
     alGetSourcei(s.source, AL_BUFFERS_PROCESSED, &processed);
+    alGetSourcei(s.source, AL_SAMPLE_OFFSET, &offset);
+    if (SourceState(s.source) != AL_PLAYING && Gone(core)) return;
+    // The offset counts from the first buffer still on the queue, processed or not.
+    std::int64_t inHead = offset;
     while (processed-- > 0 && !s.queued.empty()) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(s.source, 1, &buffer);
-        s.processedFrames += std::int64_t(s.queued.front().second);
+        const auto frames = std::int64_t(s.queued.front().second);
+        s.processedFrames += frames;
+        inHead -= frames;
         s.queued.pop_front();
         s.freeBuffers.push_back(buffer);
     }
+    s.heardInHead = s.queued.empty() ? 0 : std::max<std::int64_t>(inHead, 0);
 }
 
 // A source that ran dry stops with the buffers it played still queued, and playing it
 // again would play them all a second time: they come off first, and the rewind makes
-// what is queued next count as not yet played. Core locked.
-void Revive(StreamState& s) {
-    if (SourceState(s.source) != AL_STOPPED) return;
-    Unqueue(s);
-    alSourceRewind(s.source);
+// what is queued next count as not yet played. A source the lost device stopped is left
+// as it is. Core locked.
+void Revive(Core& core, StreamState& s) {
+    if (core.lost || SourceState(s.source) != AL_STOPPED) return;
+    Unqueue(core, s);
+    if (!core.lost) alSourceRewind(s.source);
+}
+
+// Plays a stream that should play and has something queued, never on a device that is
+// gone. Core locked.
+void PlayIfWanted(Core& core, StreamState& s) {
+    if (!s.wantPlaying || s.queued.empty() || SourceState(s.source) == AL_PLAYING || Gone(core)) return;
+    Revive(core, s);
+    if (!core.lost && !s.queued.empty()) alSourcePlay(s.source);
 }
 
 // Keeps a stream's queue full. The pull runs without the core's lock, so it may
@@ -128,9 +189,9 @@ void TopUp(Core& core, StreamState& s, std::vector<float>& scratch, std::vector<
     std::uint64_t generation = 0;
     {
         Locked lock(core);
-        if (s.dead) return;
-        Unqueue(s);
-        if (!s.ended) room = s.freeBuffers.size();
+        if (s.dead || core.lost) return;
+        Unqueue(core, s);
+        if (!s.ended && !core.lost) room = s.freeBuffers.size();
         generation = s.generation;
     }
     for (std::size_t i = 0; i < room; ++i) {
@@ -146,8 +207,14 @@ void TopUp(Core& core, StreamState& s, std::vector<float>& scratch, std::vector<
             pcm[k] = static_cast<std::int16_t>(std::lround(std::clamp(scratch[k], -1.0f, 1.0f) * 32767.0f));
         Locked lock(core);
         if (s.dead || s.generation != generation) return;
+        if (got < kStreamBlockFrames) s.ended = true;
+        if (!Gone(core)) Revive(core, s);
+        if (core.lost) {
+            // Pulled while the output went: heard by the clock with the rest of the queue.
+            s.backlog += std::int64_t(got);
+            return;
+        }
         if (got > 0 && !s.freeBuffers.empty()) {
-            Revive(s);
             const ALuint buffer = s.freeBuffers.back();
             s.freeBuffers.pop_back();
             alBufferData(buffer, AL_FORMAT_STEREO16, pcm.data(), ALsizei(pcm.size() * sizeof(std::int16_t)),
@@ -155,19 +222,12 @@ void TopUp(Core& core, StreamState& s, std::vector<float>& scratch, std::vector<
             alSourceQueueBuffers(s.source, 1, &buffer);
             s.queued.emplace_back(buffer, got);
         }
-        if (got < kStreamBlockFrames) s.ended = true;
-        if (s.wantPlaying && !s.queued.empty() && SourceState(s.source) != AL_PLAYING) {
-            Revive(s);
-            if (!s.queued.empty()) alSourcePlay(s.source);
-        }
+        PlayIfWanted(core, s);
         if (s.ended) return;
     }
-    Locked lock(core);
     // A source that ran dry before more came is started again.
-    if (!s.dead && s.wantPlaying && !s.queued.empty() && SourceState(s.source) != AL_PLAYING) {
-        Revive(s);
-        if (!s.queued.empty()) alSourcePlay(s.source);
-    }
+    Locked lock(core);
+    if (!s.dead) PlayIfWanted(core, s);
 }
 
 void TopUpAll(Core& core, std::vector<float>& scratch, std::vector<std::int16_t>& pcm) {
@@ -315,10 +375,8 @@ class AlStream : public sound::AudioStream {
     }
     void Play() override {
         Locked lock(*core_);
-        StreamState& s = *state_;
-        s.wantPlaying = true;
-        if (SourceState(s.source) != AL_PLAYING) Revive(s);
-        if (!s.queued.empty() && SourceState(s.source) != AL_PLAYING) alSourcePlay(s.source);
+        state_->wantPlaying = true;
+        PlayIfWanted(*core_, *state_);
     }
     void Halt() override {
         Locked lock(*core_);
@@ -330,8 +388,9 @@ class AlStream : public sound::AudioStream {
         StreamState& s = *state_;
         s.generation++;
         alSourceStop(s.source);
-        Unqueue(s);
+        Unqueue(*core_, s);
         s.processedFrames = 0;
+        s.heardInHead = 0;
         s.ended = false;
         s.backlog = 0;
         s.owed = 0;
@@ -349,14 +408,12 @@ class AlStream : public sound::AudioStream {
     std::int64_t PlayedFrames() override {
         Locked lock(*core_);
         StreamState& s = *state_;
-        Unqueue(s);
-        ALint offset = 0;
-        if (!s.queued.empty()) alGetSourcei(s.source, AL_SAMPLE_OFFSET, &offset);
-        return s.processedFrames + offset;
+        Unqueue(*core_, s);
+        return s.processedFrames + s.heardInHead;
     }
     bool Finished() override {
         Locked lock(*core_);
-        Unqueue(*state_);
+        Unqueue(*core_, *state_);
         return state_->ended && state_->queued.empty() && state_->backlog == 0;
     }
 
@@ -381,7 +438,7 @@ class Device : public OpenALDevice {
         if (thread_.joinable()) thread_.join();
     }
 
-    bool Silent() const override { return core_->kind != Kind::Output || lost_; }
+    bool Silent() const override { return core_->kind != Kind::Output || core_->lost; }
     int SampleRate() const override { return core_->sampleRate; }
 
     std::shared_ptr<sound::AudioBuffer> CreateBuffer(const sound::PcmData& pcm) override {
@@ -454,45 +511,6 @@ class Device : public OpenALDevice {
         }
     }
 
-    // Output: whether the device is still there. Asked now and then, and at once when a
-    // stream that should play has stopped (before it is fed again): a lost device stops
-    // every source, and a stream fed meanwhile would seem to play its queue at once.
-    bool StillThere(Clock::time_point& askedAt) {
-        const auto now = Clock::now();
-        bool ask = now - askedAt > std::chrono::duration<double>(kAskEvery);
-        Locked lock(*core_);
-        for (const auto& s : core_->streams)
-            ask = ask || (s->wantPlaying && !s->ended && SourceState(s->source) == AL_STOPPED);
-        if (!ask) return true;
-        askedAt = now;
-        ALCint connected = ALC_TRUE;
-        alcGetIntegerv(core_->device, ALC_CONNECTED, 1, &connected);
-        return connected != ALC_FALSE;
-    }
-
-    // The output went away (unplugged, or its driver failed): the player is told once,
-    // and the game goes on as without a sound device. The library has stopped every
-    // source; the streams go on by the clock, so music and films keep their time.
-    void Lose() {
-        lost_ = true;
-        {
-            Locked lock(*core_);
-            for (const auto& s : core_->streams) {
-                alSourceStop(s->source);
-                for (; !s->queued.empty(); s->queued.pop_front()) {
-                    ALuint buffer = 0;
-                    alSourceUnqueueBuffers(s->source, 1, &buffer);
-                    s->freeBuffers.push_back(buffer);
-                    s->backlog += std::int64_t(s->queued.front().second);
-                }
-            }
-        }
-        static std::once_flag told;
-        std::call_once(told, [] {
-            std::fputs("quorvel: the sound device was lost; the game plays on without sound\n", stderr);
-        });
-    }
-
     // A lost output's streams: what they would have played in `seconds` counts as heard,
     // first what was queued when the output went, then what is pulled and dropped.
     void KeepTime(double seconds) {
@@ -545,7 +563,6 @@ class Device : public OpenALDevice {
     void Run() {
         std::vector<float> discard;
         auto last = Clock::now();
-        auto askedAt = last;
         double owed = 0;
         std::unique_lock lock(threadMutex_);
         while (!quit_) {
@@ -562,12 +579,12 @@ class Device : public OpenALDevice {
                 owed -= double(frames);
                 discard.resize(frames * 2);
                 MixInto(discard.data(), frames);
-            } else if (lost_) {
+            } else if (core_->lost) {
                 KeepTime(seconds);
-            } else if (!StillThere(askedAt)) {
-                Lose();
             } else {
                 TopUpAll(*core_, scratch_, pcm_);
+                Locked held(*core_);
+                Gone(*core_);  // seen also while no stream plays
             }
             lock.lock();
         }
@@ -580,7 +597,6 @@ class Device : public OpenALDevice {
     std::mutex threadMutex_;
     std::condition_variable wake_;
     bool quit_ = false;
-    std::atomic<bool> lost_ = false;  // the output went away
 };
 
 bool LoadThreadContext() {

@@ -1,12 +1,16 @@
 #pragma once
 // The sound device on OpenAL Soft.
 //
-// Three kinds: the output device (the system's default output), a silent device
-// that mixes in real time and throws the result away (used when no output opens,
-// so the game always runs), and a loopback device that mixes only when asked to
-// render, so tests hear exactly what a player would. Every kind plays its sources and
-// streams straight on its own OpenAL device, whose mixer ends in the library's own
-// limiter, with the listener's gain a little under full scale for headroom.
+// Three kinds: the output device (the system's default output, in the speaker layout
+// OpenAL's own settings give it: stereo, surround, or headphones with head-related
+// filtering), a silent device that mixes in real time and throws the result away (used
+// when no output opens, so the game always runs), and a loopback device that mixes only
+// when asked to render, for tests. The loopback device is always plain stereo with no
+// head-related filtering, so a test hears the game's levels and left and right as a
+// player with two speakers would; a player with another layout hears the same mix panned
+// to it by the library. Every kind plays its sources and streams straight on its own
+// OpenAL device, whose mixer ends in the library's own limiter, with the listener's gain
+// a little under full scale for headroom.
 
 #include <cstddef>
 #include <memory>

@@ -2,12 +2,14 @@
 // loudspeakers, in a process of the test's own (see wave_child.h).
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -123,12 +125,30 @@ double ProcessSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// The output fails after it opened (the writer's file is full): the player is told
-// once, and the game goes on as without a sound device, its streams keeping real
-// time, its sound mixed and dropped at the cost of a quiet device, not a busy loop.
-TEST(OutputDevice, ALostDeviceIsSaidOnceAndTheGameGoesOn) {
-    test::WaveChild child("/dev/full");
+// How the output fails after it opened: at once (the writer's file is full), or while it
+// plays (the file reaches a size limit after about half a second).
+struct Loss {
+    const char* name;
+    const char* file;
+    double playsSeconds;
+};
+
+class LostOutput : public testing::TestWithParam<Loss> {};
+
+// The player is told once, and the game goes on as without a sound device. Nothing
+// unheard counts as played: from its first frame on the stream is never ahead of the
+// clock since its Play(), what was queued and not heard at the loss is heard by the
+// clock (every frame pulled counts once by its end), and the quiet device costs little
+// processor time, not a busy loop.
+TEST_P(LostOutput, IsSaidOnceAndTheStreamKeepsTheClock) {
+    test::WaveChild child(GetParam().file);
     if (!child.InChild()) return;
+    if (GetParam().playsSeconds > 0) {
+        // The writer's writes fail once the file is that long, as a full disk would.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{rlim_t(4096 + GetParam().playsSeconds * kRate * 2 * sizeof(float)), RLIM_INFINITY};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &size), 0);
+    }
     testing::internal::CaptureStderr();
     auto device = OpenOutputDevice();
     ASSERT_TRUE(device);
@@ -136,27 +156,50 @@ TEST(OutputDevice, ALostDeviceIsSaidOnceAndTheGameGoesOn) {
         testing::internal::GetCapturedStderr();
         return child.Skipped("this OpenAL has no wave writer");
     }
-    auto stream = device->CreateStream(kRate, [](float* out, std::size_t frames) {
-        std::fill(out, out + 2 * frames, 0.25f);
-        return frames;
+    constexpr std::int64_t kLength = 2 * kRate;
+    std::int64_t given = 0;  // pulled on the device's thread, read once the stream ended
+    auto stream = device->CreateStream(kRate, [&](float* out, std::size_t frames) {
+        const auto n = std::size_t(std::clamp<std::int64_t>(kLength - given, 0, std::int64_t(frames)));
+        std::fill(out, out + 2 * n, 0.25f);
+        given += std::int64_t(n);
+        return n;
     });
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
     stream->Play();
-    ASSERT_TRUE(WaitFor([&] { return stream->PlayedFrames() > kRate / 2; }));
-
-    const auto wall = std::chrono::steady_clock::now();
-    const double busy = ProcessSeconds();
-    const std::int64_t from = stream->PlayedFrames();
-    ASSERT_TRUE(WaitFor([&] { return stream->PlayedFrames() > from + kRate; }));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-    const double advanced = double(stream->PlayedFrames() - from) / kRate;
-    EXPECT_LT(ProcessSeconds() - busy, 0.25 * seconds) << "processor time for " << seconds << " s";
-    EXPECT_LT(advanced, seconds + 0.3) << "the stream keeps real time";
-    EXPECT_TRUE(device->Silent());
+    double ahead = -1, lostAt = -1, busyFrom = 0;
+    std::int64_t lostFrom = 0;
+    bool finished = false;
+    ASSERT_TRUE(WaitFor([&] {
+        finished = stream->Finished();
+        const std::int64_t played = stream->PlayedFrames();
+        const double since = std::chrono::duration<double>(Clock::now() - start).count();
+        ahead = std::max(ahead, double(played) / kRate - since);
+        if (lostAt < 0 && device->Silent()) {
+            lostAt = since;
+            lostFrom = played;
+            busyFrom = ProcessSeconds();
+        }
+        return finished;
+    })) << "the stream never ended";
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_LT(ahead, 0.05) << "the stream ran ahead of the clock by " << ahead << " s";
+    EXPECT_EQ(stream->PlayedFrames(), given) << "every frame pulled counts once";
+    EXPECT_EQ(given, kLength);
+    ASSERT_GE(lostAt, 0) << "the loss was never seen";
+    EXPECT_GE(double(kLength - lostFrom) / kRate, (seconds - lostAt) - 0.05) << "ahead after the loss";
+    EXPECT_LT(ProcessSeconds() - busyFrom, 0.25 * (seconds - lostAt)) << "processor time after the loss";
     stream.reset();
     device.reset();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "quorvel: the sound device was lost; the game plays on without sound\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(OutputDevice, LostOutput,
+                         testing::Values(Loss{"AtOnce", "/dev/full", 0}, Loss{"WhilePlaying", "", 0.5}),
+                         [](const testing::TestParamInfo<Loss>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace quorvel::al
