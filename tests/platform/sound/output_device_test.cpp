@@ -167,14 +167,17 @@ TEST_P(LostOutput, IsSaidOnceAndTheStreamKeepsTheClock) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     stream->Play();
-    double ahead = -1, lostAt = -1, busyFrom = 0;
+    // How far the stream ran ahead of the clock since its Play(), and since the loss.
+    double ahead = -1, aheadAfterLoss = -1;
+    double lostAt = -1, busyFrom = 0;
     std::int64_t lostFrom = 0;
-    bool finished = false;
     ASSERT_TRUE(WaitFor([&] {
-        finished = stream->Finished();
+        const bool finished = stream->Finished();
         const std::int64_t played = stream->PlayedFrames();
         const double since = std::chrono::duration<double>(Clock::now() - start).count();
         ahead = std::max(ahead, double(played) / kRate - since);
+        if (lostAt >= 0)
+            aheadAfterLoss = std::max(aheadAfterLoss, double(played - lostFrom) / kRate - (since - lostAt));
         if (lostAt < 0 && device->Silent()) {
             lostAt = since;
             lostFrom = played;
@@ -183,11 +186,11 @@ TEST_P(LostOutput, IsSaidOnceAndTheStreamKeepsTheClock) {
         return finished;
     })) << "the stream never ended";
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    EXPECT_LT(ahead, 0.05) << "the stream ran ahead of the clock by " << ahead << " s";
+    EXPECT_LT(ahead, 0.05) << "the stream ran ahead of the clock";
+    ASSERT_GE(lostAt, 0) << "the loss was never seen";
+    EXPECT_LT(aheadAfterLoss, 0.05) << "the stream ran ahead of the clock after the loss";
     EXPECT_EQ(stream->PlayedFrames(), given) << "every frame pulled counts once";
     EXPECT_EQ(given, kLength);
-    ASSERT_GE(lostAt, 0) << "the loss was never seen";
-    EXPECT_GE(double(kLength - lostFrom) / kRate, (seconds - lostAt) - 0.05) << "ahead after the loss";
     EXPECT_LT(ProcessSeconds() - busyFrom, 0.25 * (seconds - lostAt)) << "processor time after the loss";
     stream.reset();
     device.reset();
