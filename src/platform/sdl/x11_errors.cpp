@@ -8,14 +8,23 @@
 // display back once Xlib is free again. Once the game window is gone, nothing more is
 // drawn into it (GameWindowGone).
 //
-// Other programs name their own windows to the game: a drag entering the game window
-// names its source, whose list of types SDL then reads. When that program's window is
-// already gone, the error is about a window that is not the game's, and the game goes on
-// (OtherProgramsWindow).
+// Other programs name their own windows to the game (a selection's requestor, say).
+// When that program's window is already gone, the error is about a window that is not
+// the game's, and the game goes on (OtherProgramsWindow).
+//
+// Drag-and-drop: the game takes no drops, so its window does not say it does, and no
+// drag message reaches SDL (KeepDragsFromSdl): any client may send one, whatever it
+// names, and SDL acts on it by asking the server about what it names; an atom that does
+// not exist gives SDL a null name, which it reads.
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+// For the connection's event converters; its min and max macros would break the
+// standard library's.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 #include <atomic>
 #include <cerrno>
@@ -92,6 +101,31 @@ bool OtherProgramsWindow(Display* display, int code, unsigned long resource) {
            resource != 0 && (resource >> 18) != (game >> 18);
 }
 
+// Xlib turns each event read off the connection into an XEvent with a converter per
+// type; one that returns False keeps the event out of every queue. SDL reads its events
+// only from Xlib's queue, so a drag message dropped here never reaches it, wherever
+// SDL reads it. The converter runs with Xlib's lock held: no Xlib call from here.
+using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+WireToEvent convertClientMessage = nullptr;  // Xlib's own, which ours wraps
+Atom dragMessages[6] = {};
+
+Bool ConvertClientMessage(Display* display, XEvent* event, xEvent* wire) {
+    if (!convertClientMessage(display, event, wire)) return False;
+    for (const Atom type : dragMessages)
+        if (event->xclient.message_type == type) return False;
+    return True;
+}
+
+void KeepDragsFromSdl(Display* display) {
+    static const char* const names[] = {"XdndEnter", "XdndPosition", "XdndStatus",
+                                        "XdndLeave", "XdndDrop",     "XdndFinished"};
+    static_assert(std::size(names) == std::size(dragMessages));
+    XInternAtoms(display, const_cast<char**>(names), int(std::size(names)), False, dragMessages);
+    // A second window on the same connection finds ours already there.
+    const WireToEvent was = XESetWireToEvent(display, ClientMessage, ConvertClientMessage);
+    if (was != ConvertClientMessage) convertClientMessage = was;
+}
+
 // The core protocol's error names (X.h); an extension's own errors get a number only,
 // since naming them would ask Xlib.
 const char* ErrorName(int code) {
@@ -133,6 +167,10 @@ std::string Describe(int code, int request, int minor) {
 }  // namespace
 
 void CatchWindowSystemErrors() {
+    // The game takes no drops: SDL then marks no window of ours as a drop target, so
+    // programs that follow the protocol send the game no drags.
+    SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+    SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return;
     // After SDL_Init: SDL installs its handler when it opens the display. SDL's own
@@ -153,6 +191,7 @@ void WatchGameWindow(SDL_Window* window) {
         gameWindow = info.info.x11.window;
         connection = info.info.x11.display;
         windowGone = false;
+        KeepDragsFromSdl(info.info.x11.display);
     } else {
         gameWindow = 0;
     }

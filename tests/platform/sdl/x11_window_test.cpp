@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -97,6 +98,7 @@ class DestroyedWindowTest : public ::testing::Test {
         sdl::SetFrameLimit(0);
     }
     void TearDown() override {
+        EndTheGame();
         sdl::SetOverlayHook(nullptr);
         sdl::SetEventHook(nullptr);
         engine::InstallNullBackEnds();
@@ -116,6 +118,17 @@ class DestroyedWindowTest : public ::testing::Test {
         core.SelectDisplayMode(0, 0);
         if (core.StartEngine(0) < 0) return 0;
         return X11WindowOf(sdl::Window());
+    }
+
+    // A game still running ends as the program would: its end hooks stop SDL, so the
+    // next case (or a repeated run, on a server of its own) connects afresh.
+    static void EndTheGame() {
+        sys::SetNormalEndSaid(false);
+        try {
+            sys::EndProcess(0);
+        } catch (const sys::ProcessEnded&) {
+        }
+        sys::SetNormalEndSaid(true);
     }
 
     static void Frame() {
@@ -209,38 +222,47 @@ TEST_F(DestroyedWindowTest, DestroyedWhileFramesAreDrawnEndsWithItsLineEveryTime
     }
 }
 
-// Drags from another program whose window is gone by the time they enter the game
-// window: SDL reads each source's list of types from a window the server no longer
-// knows, and the error names that window, not the game's. The game goes on drawing and
-// pumping and says so in one line however many such drags come; an error about its own
-// window still ends it.
-TEST_F(DestroyedWindowTest, DragsFromAWindowAlreadyGoneLeaveTheGameRunning) {
+// Drag-and-drop messages from another program, whatever they name: types inline that
+// are atoms the server never made (the atom's name comes back null), a source whose
+// list of types or answer goes to a window already gone. The game takes no drops, and
+// says so; it goes on drawing and reading its events, saying at most one line.
+TEST_F(DestroyedWindowTest, DragMessagesFromAnotherProgramLeaveTheGameRunning) {
+    constexpr long kInline = 5L << 24;  // version 5, the types in the message
+    constexpr long kListed = kInline | 1;
+    const DragMessage messages[] = {
+        {"XdndEnter", false, {kInline, 0x1fffff0, 0x1fffff1, 0x1fffff2}},
+        {"XdndEnter", true, {kListed, 0, 0, 0}},
+        {"XdndPosition", true, {0, (100L << 16) | 100, 0, 0}},
+        {"XdndDrop", true, {0, 0, 0, 0}},
+    };
     const unsigned long window = StartInWindow();
     ASSERT_NE(window, 0u);
     int overlays = 0;
     sdl::SetOverlayHook([&] { ++overlays; });
-    DropEnter sent;
-    int seen = 0;  // drags whose message the pump has handed on: SDL has read their source
+    DragSent sent;
+    long seen = -1;  // the last mark the pump has handed on: the game read what came before
     sdl::SetEventHook([&](const SDL_Event& event) {
-        if (IsDropEnter(event, sent)) ++seen;
+        if (IsMark(event, sent)) seen = sent.mark;
         return false;
     });
     Frame();
-    constexpr int kDrags = 3;
-    unsigned long firstSource = 0;
-    int sentOk = 0;
+    OtherProgram other;
+    EXPECT_FALSE(other.SeesDropTarget(window)) << "the game window says it takes drops";
+    long mark = 0;
     int drawnAfter = 0;
     int ended = -1;
     ::testing::internal::CaptureStderr();
     try {
-        for (int drag = 0; drag < kDrags; ++drag) {
-            sent = SendDropEnterFromGoneWindow(window);
-            if (sent.source == 0) break;
-            if (drag == 0) firstSource = sent.source;
-            ++sentOk;
-            const auto deadline = Clock::now() + std::chrono::seconds(60);
-            while (seen <= drag && Clock::now() < deadline)
-                Frame();
+        for (int round = 0; round < 2; ++round) {
+            for (const DragMessage& message : messages) {
+                SCOPED_TRACE(std::string(message.type) + (message.sourceGone ? " from a window gone" : ""));
+                sent = other.SendDragMessage(window, message, ++mark);
+                ASSERT_NE(sent.source, 0u) << "the display did not open for the drag's program";
+                const auto deadline = Clock::now() + std::chrono::seconds(60);
+                while (seen != mark && Clock::now() < deadline)
+                    Frame();
+                EXPECT_EQ(seen, mark) << "the game stopped reading its events";
+            }
         }
         const int before = overlays;
         Frame();
@@ -250,23 +272,9 @@ TEST_F(DestroyedWindowTest, DragsFromAWindowAlreadyGoneLeaveTheGameRunning) {
         ended = e.code;
     }
     const std::string printed = ::testing::internal::GetCapturedStderr();
-    ASSERT_EQ(ended, -1) << "another program's window ended the game: " << printed;
-    ASSERT_EQ(sentOk, kDrags) << "the display did not open for the drag's program";
-    EXPECT_EQ(seen, kDrags) << "the drags never reached the game's pump";
+    EXPECT_EQ(ended, -1) << "another program's drag ended the game: " << printed;
     EXPECT_EQ(drawnAfter, 2) << "the game window was not drawn into after the drags";
-    int errorLines = 0;
-    for (std::size_t at = printed.find("X error"); at != std::string::npos;
-         at = printed.find("X error", at + 1))
-        ++errorLines;
-    EXPECT_EQ(errorLines, 1) << printed;
-    char id[24];
-    std::snprintf(id, sizeof id, "0x%lx", firstSource);
-    EXPECT_NE(printed.find(id), std::string::npos) << "the line names the first dead window: " << printed;
-
-    ASSERT_TRUE(DestroyFromOutside(window));
-    const auto [code, said] = FramesUntilTheEnd();
-    EXPECT_EQ(code, 1);
-    EXPECT_NE(said.find(kSaid), std::string::npos) << said;
+    EXPECT_LE(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
 }
 
 }  // namespace
