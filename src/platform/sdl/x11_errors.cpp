@@ -9,8 +9,8 @@
 // drawn into it (GameWindowGone).
 //
 // Other programs name their own windows to the game (a selection's requestor, say).
-// When that program's window is already gone, the error is about a window that is not
-// the game's, and the game goes on (OtherProgramsWindow).
+// When that program's window is already gone, the error is about an id our connection
+// did not make, and the game goes on (OtherProgramsWindow).
 //
 // Drag-and-drop: the game takes no drops, so its window does not say it does, and no
 // drag message reaches SDL (KeepDragsFromSdl): any client may send one, whatever it
@@ -20,8 +20,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-// For the connection's event converters; its min and max macros would break the
-// standard library's.
+// For the connection's own range of ids and its event converters; its min and max
+// macros would break the standard library's.
 #include <X11/Xlibint.h>
 #undef min
 #undef max
@@ -91,14 +91,12 @@ NotedError other;
 // The error says a window (or something drawn into) of that id does not exist, on SDL's
 // connection, and the id is none of ours. Ours are the game window (the forms draw in
 // it too) and whatever else our connection made (SDL's clipboard window, the input
-// method's, Mesa's drawables): the server gives each client at least 18 low bits of ids
-// of its own, counted up from its base, so an id in the game window's block of 2^18 is
-// taken for ours. Anything else, and every error before the game window exists, ends the
-// game (a message box's errors too: it opens a connection of its own).
+// method's, Mesa's drawables): the ids in the range the server gave the connection.
+// Anything else, and every error before the game window exists, ends the game (a
+// message box's errors too: it opens a connection of its own).
 bool OtherProgramsWindow(Display* display, int code, unsigned long resource) {
-    const unsigned long game = gameWindow;
-    return (code == BadWindow || code == BadDrawable) && game != 0 && display == connection &&
-           resource != 0 && (resource >> 18) != (game >> 18);
+    return (code == BadWindow || code == BadDrawable) && gameWindow != 0 && display == connection &&
+           resource != 0 && (resource & ~display->resource_mask) != display->resource_base;
 }
 
 // Xlib turns each event read off the connection into an XEvent with a converter per

@@ -277,5 +277,67 @@ TEST_F(DestroyedWindowTest, DragMessagesFromAnotherProgramLeaveTheGameRunning) {
     EXPECT_LE(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
 }
 
+// An X error about an id the game's connection made still ends the game, whoever
+// destroyed the window and however many ids the connection used before it (the server
+// gives each connection a range of its own, here more than 2^18 ids); one about another
+// program's window costs one line, however many come.
+TEST_F(DestroyedWindowTest, OnlyErrorsAboutTheGamesOwnIdsEndIt) {
+    enum class Whose { GamesFresh, GamesAfterManyIds, AnotherPrograms };
+    const struct {
+        const char* what;
+        Whose whose;
+        bool ends;
+    } cases[] = {
+        {"a window of the game's connection", Whose::GamesFresh, true},
+        {"a window of the game's connection, 2^18 ids on", Whose::GamesAfterManyIds, true},
+        {"another program's window", Whose::AnotherPrograms, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const unsigned long game = StartInWindow();
+        ASSERT_NE(game, 0u);
+        unsigned long gone = 0;
+        if (c.whose == Whose::AnotherPrograms) {
+            gone = GoneWindowOfAnotherProgram();
+        } else {
+            gone =
+                MakeWindowThroughGamesConnection(sdl::Window(), c.whose == Whose::GamesFresh ? 0 : 1UL << 18);
+            if (c.whose == Whose::GamesAfterManyIds) {
+                ASSERT_NE(gone >> 18, game >> 18) << "the window's id is in the game window's block of 2^18";
+            }
+            ASSERT_TRUE(DestroyFromOutside(gone));
+        }
+        ASSERT_NE(gone, 0u);
+        Frame();
+        int ended = -1;
+        int drawnAfter = 0;
+        ::testing::internal::CaptureStderr();
+        try {
+            for (int i = 0; i < 3; ++i) {
+                MapThroughGamesConnection(sdl::Window(), gone);
+                Frame();
+                ++drawnAfter;
+            }
+        } catch (const sys::ProcessEnded& e) {
+            ended = e.code;
+        }
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        char id[24];
+        std::snprintf(id, sizeof id, "0x%lx", gone);
+        if (c.ends) {
+            EXPECT_EQ(ended, 1) << printed;
+            EXPECT_NE(printed.find("the window system reported an error (X error BadWindow"),
+                      std::string::npos)
+                << printed;
+        } else {
+            EXPECT_EQ(ended, -1) << printed;
+            EXPECT_EQ(drawnAfter, 3);
+            EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+        }
+        EXPECT_NE(printed.find(id), std::string::npos) << "the line names the window: " << printed;
+        EndTheGame();
+    }
+}
+
 }  // namespace
 }  // namespace quorvel::test
