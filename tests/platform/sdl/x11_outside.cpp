@@ -39,7 +39,6 @@ OtherProgram::~OtherProgram() {
 }
 
 bool OtherProgram::SeesDropTarget(unsigned long window) {
-    if (!display_) return false;
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
@@ -52,7 +51,6 @@ bool OtherProgram::SeesDropTarget(unsigned long window) {
 }
 
 DragSent OtherProgram::SendDragMessage(unsigned long window, const DragMessage& message, long mark) {
-    if (!display_) return {};
     const ::Window source = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
     if (message.sourceGone) XDestroyWindow(display_, source);
     XEvent event{};

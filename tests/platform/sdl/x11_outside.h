@@ -22,15 +22,14 @@ struct DragMessage {
     bool sourceGone;
     long data[4];  // the message's words after the source
 };
-// What was sent: the source named, and the mark sent after it; source 0 when the
-// display cannot be opened.
+// What was sent: the source named, and the mark sent after it.
 struct DragSent {
     unsigned long source = 0;
     unsigned long markType = 0;
     long mark = 0;
 };
 // Another program, connected to the display while the object lives: the windows it
-// makes stay as long.
+// makes stay as long. Its calls need it connected.
 class OtherProgram {
   public:
     OtherProgram();
@@ -38,6 +37,7 @@ class OtherProgram {
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
 
+    bool Connected() const { return display_ != nullptr; }
     // The window says it takes drops (the protocol's XdndAware property): a program that
     // follows the protocol sends drags only then.
     bool SeesDropTarget(unsigned long window);
@@ -55,7 +55,8 @@ bool IsMark(const SDL_Event& event, const DragSent& sent);
 // that connection went to other things, as they do over a long run; 0 when the game
 // window is not on SDL's x11 driver.
 unsigned long MakeWindowThroughGamesConnection(SDL_Window* game, unsigned long idsUsedFirst);
-// A window made by another program and destroyed again, its id now unknown to the server.
+// A window made by another program and destroyed again, its id now unknown to the
+// server; 0 when the display cannot be opened.
 unsigned long GoneWindowOfAnotherProgram();
 // Maps the window through the game window's connection and waits for the answer, so an
 // error about it has reached the game's handler on return.

@@ -247,6 +247,7 @@ TEST_F(DestroyedWindowTest, DragMessagesFromAnotherProgramLeaveTheGameRunning) {
     });
     Frame();
     OtherProgram other;
+    ASSERT_TRUE(other.Connected()) << "the display did not open for the drag's program";
     EXPECT_FALSE(other.SeesDropTarget(window)) << "the game window says it takes drops";
     long mark = 0;
     int drawnAfter = 0;
@@ -257,7 +258,6 @@ TEST_F(DestroyedWindowTest, DragMessagesFromAnotherProgramLeaveTheGameRunning) {
             for (const DragMessage& message : messages) {
                 SCOPED_TRACE(std::string(message.type) + (message.sourceGone ? " from a window gone" : ""));
                 sent = other.SendDragMessage(window, message, ++mark);
-                ASSERT_NE(sent.source, 0u) << "the display did not open for the drag's program";
                 const auto deadline = Clock::now() + std::chrono::seconds(60);
                 while (seen != mark && Clock::now() < deadline)
                     Frame();
