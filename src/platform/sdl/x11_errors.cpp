@@ -12,10 +12,11 @@
 // When that program's window is already gone, the error is about an id our connection
 // did not make, and the game goes on (OtherProgramsWindow).
 //
-// Drag-and-drop: the game takes no drops, so its window does not say it does, and no
-// drag message reaches SDL (KeepDragsFromSdl): any client may send one, whatever it
-// names, and SDL acts on it by asking the server about what it names; an atom that does
-// not exist gives SDL a null name, which it reads.
+// Forged messages: any client may send the game window an event, whatever it names, and
+// SDL acts on some by asking the server for the name of an atom they name; an atom that
+// does not exist gives SDL a null name, which it reads. The game takes no drops, so its
+// window does not say it does, and no drag message reaches SDL; nor does a property
+// notice that a client sent rather than the server (KeepForgedMessagesFromSdl).
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -101,10 +102,11 @@ bool OtherProgramsWindow(Display* display, int code, unsigned long resource) {
 
 // Xlib turns each event read off the connection into an XEvent with a converter per
 // type; one that returns False keeps the event out of every queue. SDL reads its events
-// only from Xlib's queue, so a drag message dropped here never reaches it, wherever
-// SDL reads it. The converter runs with Xlib's lock held: no Xlib call from here.
+// only from Xlib's queue, so an event dropped here never reaches it, wherever SDL reads
+// it. The converters run with Xlib's lock held: no Xlib call from here.
 using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
-WireToEvent convertClientMessage = nullptr;  // Xlib's own, which ours wraps
+WireToEvent convertClientMessage = nullptr;  // Xlib's own, which ours wrap
+WireToEvent convertPropertyNotify = nullptr;
 Atom dragMessages[6] = {};
 
 Bool ConvertClientMessage(Display* display, XEvent* event, xEvent* wire) {
@@ -114,14 +116,25 @@ Bool ConvertClientMessage(Display* display, XEvent* event, xEvent* wire) {
     return True;
 }
 
-void KeepDragsFromSdl(Display* display) {
+// Only the server tells of a property's change; a client's notice is forged.
+Bool ConvertPropertyNotify(Display* display, XEvent* event, xEvent* wire) {
+    return convertPropertyNotify(display, event, wire) && !event->xany.send_event;
+}
+
+// Wraps Xlib's converter for `type`; a second window on the same connection finds ours
+// already there.
+void Wrap(Display* display, int type, WireToEvent ours, WireToEvent& xlibs) {
+    const WireToEvent was = XESetWireToEvent(display, type, ours);
+    if (was != ours) xlibs = was;
+}
+
+void KeepForgedMessagesFromSdl(Display* display) {
     static const char* const names[] = {"XdndEnter", "XdndPosition", "XdndStatus",
                                         "XdndLeave", "XdndDrop",     "XdndFinished"};
     static_assert(std::size(names) == std::size(dragMessages));
     XInternAtoms(display, const_cast<char**>(names), int(std::size(names)), False, dragMessages);
-    // A second window on the same connection finds ours already there.
-    const WireToEvent was = XESetWireToEvent(display, ClientMessage, ConvertClientMessage);
-    if (was != ConvertClientMessage) convertClientMessage = was;
+    Wrap(display, ClientMessage, ConvertClientMessage, convertClientMessage);
+    Wrap(display, PropertyNotify, ConvertPropertyNotify, convertPropertyNotify);
 }
 
 // The core protocol's error names (X.h); an extension's own errors get a number only,
@@ -189,7 +202,7 @@ void WatchGameWindow(SDL_Window* window) {
         gameWindow = info.info.x11.window;
         connection = info.info.x11.display;
         windowGone = false;
-        KeepDragsFromSdl(info.info.x11.display);
+        KeepForgedMessagesFromSdl(info.info.x11.display);
     } else {
         gameWindow = 0;
     }

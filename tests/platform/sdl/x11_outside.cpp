@@ -62,6 +62,22 @@ DragSent OtherProgram::SendDragMessage(unsigned long window, const DragMessage& 
     for (int i = 0; i < 4; ++i)
         event.xclient.data.l[i + 1] = message.data[i];
     XSendEvent(display_, window, False, NoEventMask, &event);
+    DragSent sent = SendMark(window, mark);
+    sent.source = source;
+    return sent;
+}
+
+DragSent OtherProgram::SendPropertyNotice(unsigned long window, unsigned long atom, long mark) {
+    XEvent event{};
+    event.xproperty.type = PropertyNotify;
+    event.xproperty.window = DefaultRootWindow(display_);
+    event.xproperty.atom = atom;
+    event.xproperty.state = PropertyNewValue;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    return SendMark(window, mark);
+}
+
+DragSent OtherProgram::SendMark(unsigned long window, long mark) {
     XEvent after{};
     after.xclient.type = ClientMessage;
     after.xclient.window = window;
@@ -70,7 +86,7 @@ DragSent OtherProgram::SendDragMessage(unsigned long window, const DragMessage& 
     after.xclient.data.l[0] = mark;
     XSendEvent(display_, window, False, NoEventMask, &after);
     XSync(display_, False);
-    return {source, after.xclient.message_type, mark};
+    return {0, after.xclient.message_type, mark};
 }
 
 bool IsMark(const SDL_Event& event, const DragSent& sent) {

@@ -44,8 +44,13 @@ class OtherProgram {
     // Sends the message to the window, then a plain client message holding `mark`, so
     // the game reads the mark only after the drag's message.
     DragSent SendDragMessage(unsigned long window, const DragMessage& message, long mark);
+    // Sends the window a forged notice that the root window's property `atom` changed (only
+    // the server sends real ones), then the mark.
+    DragSent SendPropertyNotice(unsigned long window, unsigned long atom, long mark);
 
   private:
+    DragSent SendMark(unsigned long window, long mark);
+
     _XDisplay* display_;
 };
 // The event is SDL's copy (a system event) of that mark.

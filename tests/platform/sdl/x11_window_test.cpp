@@ -222,11 +222,12 @@ TEST_F(DestroyedWindowTest, DestroyedWhileFramesAreDrawnEndsWithItsLineEveryTime
     }
 }
 
-// Drag-and-drop messages from another program, whatever they name: types inline that
+// Messages another program forges, whatever they name. Drag-and-drop: types inline that
 // are atoms the server never made (the atom's name comes back null), a source whose
-// list of types or answer goes to a window already gone. The game takes no drops, and
-// says so; it goes on drawing and reading its events, saying at most one line.
-TEST_F(DestroyedWindowTest, DragMessagesFromAnotherProgramLeaveTheGameRunning) {
+// list of types or answer goes to a window already gone; the game takes no drops, and
+// says so. A property notice about the root window naming an atom that does not exist.
+// The game goes on drawing and reading its events, saying at most one line.
+TEST_F(DestroyedWindowTest, ForgedMessagesFromAnotherProgramLeaveTheGameRunning) {
     constexpr long kInline = 5L << 24;  // version 5, the types in the message
     constexpr long kListed = kInline | 1;
     const DragMessage messages[] = {
@@ -253,16 +254,22 @@ TEST_F(DestroyedWindowTest, DragMessagesFromAnotherProgramLeaveTheGameRunning) {
     int drawnAfter = 0;
     int ended = -1;
     ::testing::internal::CaptureStderr();
+    // Sent, then drawn until the game has read the mark behind it.
+    const auto sendAndRead = [&](DragSent sentNow) {
+        sent = sentNow;
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (seen != sent.mark && Clock::now() < deadline)
+            Frame();
+        EXPECT_EQ(seen, sent.mark) << "the game stopped reading its events";
+    };
     try {
         for (int round = 0; round < 2; ++round) {
             for (const DragMessage& message : messages) {
                 SCOPED_TRACE(std::string(message.type) + (message.sourceGone ? " from a window gone" : ""));
-                sent = other.SendDragMessage(window, message, ++mark);
-                const auto deadline = Clock::now() + std::chrono::seconds(60);
-                while (seen != mark && Clock::now() < deadline)
-                    Frame();
-                EXPECT_EQ(seen, mark) << "the game stopped reading its events";
+                sendAndRead(other.SendDragMessage(window, message, ++mark));
             }
+            SCOPED_TRACE("a property notice naming a missing atom");
+            sendAndRead(other.SendPropertyNotice(window, 0x1fffff0, ++mark));
         }
         const int before = overlays;
         Frame();
@@ -272,8 +279,8 @@ TEST_F(DestroyedWindowTest, DragMessagesFromAnotherProgramLeaveTheGameRunning) {
         ended = e.code;
     }
     const std::string printed = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(ended, -1) << "another program's drag ended the game: " << printed;
-    EXPECT_EQ(drawnAfter, 2) << "the game window was not drawn into after the drags";
+    EXPECT_EQ(ended, -1) << "another program's message ended the game: " << printed;
+    EXPECT_EQ(drawnAfter, 2) << "the game window was not drawn into after the messages";
     EXPECT_LE(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
 }
 
