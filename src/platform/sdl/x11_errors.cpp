@@ -8,14 +8,24 @@
 // display back once Xlib is free again. Once the game window is gone, nothing more is
 // drawn into it (GameWindowGone).
 //
-// Other programs name their own windows to the game: a drag entering the game window
-// names its source, whose list of types SDL then reads. When that program's window is
-// already gone, the error is about a window that is not the game's, and the game goes on
-// (OtherProgramsWindow).
+// Other programs name their own windows to the game (a selection's requestor, say).
+// When that program's window is already gone, the error is about an id our connection
+// did not make, and the game goes on (OtherProgramsWindow).
+//
+// Forged messages: any client may send the game window an event, whatever it names, and
+// SDL acts on some by asking the server for the name of an atom they name; an atom that
+// does not exist gives SDL a null name, which it reads. The game takes no drops, so its
+// window does not say it does, and no drag message reaches SDL; nor does a property
+// notice that a client sent rather than the server (KeepForgedMessagesFromSdl).
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+// For the connection's own range of ids and its event converters; its min and max
+// macros would break the standard library's.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 #include <atomic>
 #include <cerrno>
@@ -82,14 +92,49 @@ NotedError other;
 // The error says a window (or something drawn into) of that id does not exist, on SDL's
 // connection, and the id is none of ours. Ours are the game window (the forms draw in
 // it too) and whatever else our connection made (SDL's clipboard window, the input
-// method's, Mesa's drawables): the server gives each client at least 18 low bits of ids
-// of its own, counted up from its base, so an id in the game window's block of 2^18 is
-// taken for ours. Anything else, and every error before the game window exists, ends the
-// game (a message box's errors too: it opens a connection of its own).
+// method's, Mesa's drawables): the ids in the range the server gave the connection.
+// Anything else, and every error before the game window exists, ends the game (a
+// message box's errors too: it opens a connection of its own).
 bool OtherProgramsWindow(Display* display, int code, unsigned long resource) {
-    const unsigned long game = gameWindow;
-    return (code == BadWindow || code == BadDrawable) && game != 0 && display == connection &&
-           resource != 0 && (resource >> 18) != (game >> 18);
+    return (code == BadWindow || code == BadDrawable) && gameWindow != 0 && display == connection &&
+           resource != 0 && (resource & ~display->resource_mask) != display->resource_base;
+}
+
+// Xlib turns each event read off the connection into an XEvent with a converter per
+// type; one that returns False keeps the event out of every queue. SDL reads its events
+// only from Xlib's queue, so an event dropped here never reaches it, wherever SDL reads
+// it. The converters run with Xlib's lock held: no Xlib call from here.
+using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+WireToEvent convertClientMessage = nullptr;  // Xlib's own, which ours wrap
+WireToEvent convertPropertyNotify = nullptr;
+Atom dragMessages[6] = {};
+
+Bool ConvertClientMessage(Display* display, XEvent* event, xEvent* wire) {
+    if (!convertClientMessage(display, event, wire)) return False;
+    for (const Atom type : dragMessages)
+        if (event->xclient.message_type == type) return False;
+    return True;
+}
+
+// Only the server tells of a property's change; a client's notice is forged.
+Bool ConvertPropertyNotify(Display* display, XEvent* event, xEvent* wire) {
+    return convertPropertyNotify(display, event, wire) && !event->xany.send_event;
+}
+
+// Wraps Xlib's converter for `type`; a second window on the same connection finds ours
+// already there.
+void Wrap(Display* display, int type, WireToEvent ours, WireToEvent& xlibs) {
+    const WireToEvent was = XESetWireToEvent(display, type, ours);
+    if (was != ours) xlibs = was;
+}
+
+void KeepForgedMessagesFromSdl(Display* display) {
+    static const char* const names[] = {"XdndEnter", "XdndPosition", "XdndStatus",
+                                        "XdndLeave", "XdndDrop",     "XdndFinished"};
+    static_assert(std::size(names) == std::size(dragMessages));
+    XInternAtoms(display, const_cast<char**>(names), int(std::size(names)), False, dragMessages);
+    Wrap(display, ClientMessage, ConvertClientMessage, convertClientMessage);
+    Wrap(display, PropertyNotify, ConvertPropertyNotify, convertPropertyNotify);
 }
 
 // The core protocol's error names (X.h); an extension's own errors get a number only,
@@ -133,6 +178,10 @@ std::string Describe(int code, int request, int minor) {
 }  // namespace
 
 void CatchWindowSystemErrors() {
+    // The game takes no drops: SDL then marks no window of ours as a drop target, so
+    // programs that follow the protocol send the game no drags.
+    SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+    SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return;
     // After SDL_Init: SDL installs its handler when it opens the display. SDL's own
@@ -153,6 +202,7 @@ void WatchGameWindow(SDL_Window* window) {
         gameWindow = info.info.x11.window;
         connection = info.info.x11.display;
         windowGone = false;
+        KeepForgedMessagesFromSdl(info.info.x11.display);
     } else {
         gameWindow = 0;
     }

@@ -5,6 +5,16 @@
 #include <X11/Xlib.h>
 
 namespace quorvel::test {
+namespace {
+
+Display* ConnectionOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return info.info.x11.display;
+}
+
+}  // namespace
 
 unsigned long X11WindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -22,31 +32,99 @@ bool DestroyFromOutside(unsigned long window) {
     return true;
 }
 
-DropEnter SendDropEnterFromGoneWindow(unsigned long window) {
-    Display* other = XOpenDisplay(nullptr);
-    if (!other) return {};
-    const ::Window source = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
-    XDestroyWindow(other, source);
+OtherProgram::OtherProgram() : display_(XOpenDisplay(nullptr)) {}
+
+OtherProgram::~OtherProgram() {
+    if (display_) XCloseDisplay(display_);
+}
+
+bool OtherProgram::SeesDropTarget(unsigned long window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* value = nullptr;
+    XGetWindowProperty(display_, window, XInternAtom(display_, "XdndAware", False), 0, 1, False,
+                       AnyPropertyType, &type, &format, &count, &after, &value);
+    if (value) XFree(value);
+    return type != None;
+}
+
+DragSent OtherProgram::SendDragMessage(unsigned long window, const DragMessage& message, long mark) {
+    const ::Window source = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    if (message.sourceGone) XDestroyWindow(display_, source);
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(other, "XdndEnter", False);
+    event.xclient.message_type = XInternAtom(display_, message.type, False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = long(source);
-    event.xclient.data.l[1] = (5L << 24) | 1;  // version 5; more than three types: read the list
-    XSendEvent(other, window, False, NoEventMask, &event);
-    XSync(other, False);
-    const DropEnter sent{source, event.xclient.message_type};
-    XCloseDisplay(other);
+    for (int i = 0; i < 4; ++i)
+        event.xclient.data.l[i + 1] = message.data[i];
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    DragSent sent = SendMark(window, mark);
+    sent.source = source;
     return sent;
 }
 
-bool IsDropEnter(const SDL_Event& event, const DropEnter& sent) {
+DragSent OtherProgram::SendPropertyNotice(unsigned long window, unsigned long atom, long mark) {
+    XEvent event{};
+    event.xproperty.type = PropertyNotify;
+    event.xproperty.window = DefaultRootWindow(display_);
+    event.xproperty.atom = atom;
+    event.xproperty.state = PropertyNewValue;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    return SendMark(window, mark);
+}
+
+DragSent OtherProgram::SendMark(unsigned long window, long mark) {
+    XEvent after{};
+    after.xclient.type = ClientMessage;
+    after.xclient.window = window;
+    after.xclient.message_type = XInternAtom(display_, "QUORVEL_TEST_MARK", False);
+    after.xclient.format = 32;
+    after.xclient.data.l[0] = mark;
+    XSendEvent(display_, window, False, NoEventMask, &after);
+    XSync(display_, False);
+    return {0, after.xclient.message_type, mark};
+}
+
+bool IsMark(const SDL_Event& event, const DragSent& sent) {
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
         return false;
     const XEvent& x = event.syswm.msg->msg.x11.event;
-    return x.type == ClientMessage && x.xclient.message_type == sent.type &&
-           static_cast<unsigned long>(x.xclient.data.l[0]) == sent.source;
+    return x.type == ClientMessage && x.xclient.message_type == sent.markType &&
+           x.xclient.data.l[0] == sent.mark;
+}
+
+unsigned long MakeWindowThroughGamesConnection(SDL_Window* game, unsigned long idsUsedFirst) {
+    Display* display = ConnectionOf(game);
+    if (!display) return 0;
+    // Xlib takes the next id from the server's range only once a request follows.
+    for (unsigned long i = 0; i < idsUsedFirst; ++i) {
+        XAllocID(display);
+        XNoOp(display);
+    }
+    const ::Window made = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSync(display, False);
+    return made;
+}
+
+unsigned long GoneWindowOfAnotherProgram() {
+    Display* other = XOpenDisplay(nullptr);
+    if (!other) return 0;
+    const ::Window made = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(other, made);
+    XSync(other, False);
+    XCloseDisplay(other);
+    return made;
+}
+
+void MapThroughGamesConnection(SDL_Window* game, unsigned long window) {
+    if (Display* display = ConnectionOf(game)) {
+        XMapWindow(display, window);
+        XSync(display, False);
+    }
 }
 
 }  // namespace quorvel::test

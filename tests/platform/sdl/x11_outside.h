@@ -4,6 +4,7 @@
 
 struct SDL_Window;
 union SDL_Event;
+struct _XDisplay;
 
 namespace quorvel::test {
 
@@ -14,16 +15,56 @@ unsigned long X11WindowOf(SDL_Window* window);
 // display cannot be opened.
 bool DestroyFromOutside(unsigned long window);
 
-// A drag from another program entering the window after that program's window is gone
-// (closed as the drag began): an XdndEnter naming a source window the server no longer
-// knows, with the bit that says the source holds its list of types, so the receiver
-// reads that list from the dead window.
-struct DropEnter {
-    unsigned long source = 0;  // the dead window; 0 when the display cannot be opened
-    unsigned long type = 0;    // the message's atom
+// A message of the drag-and-drop protocol from another program, naming as its source a
+// window of that program's own: one still there, or one already destroyed.
+struct DragMessage {
+    const char* type;  // "XdndEnter", "XdndPosition", "XdndDrop"
+    bool sourceGone;
+    long data[4];  // the message's words after the source
 };
-DropEnter SendDropEnterFromGoneWindow(unsigned long window);
-// The event is SDL's copy (a system event) of that message.
-bool IsDropEnter(const SDL_Event& event, const DropEnter& sent);
+// What was sent: the source named, and the mark sent after it.
+struct DragSent {
+    unsigned long source = 0;
+    unsigned long markType = 0;
+    long mark = 0;
+};
+// Another program, connected to the display while the object lives: the windows it
+// makes stay as long. Its calls need it connected.
+class OtherProgram {
+  public:
+    OtherProgram();
+    ~OtherProgram();
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    bool Connected() const { return display_ != nullptr; }
+    // The window says it takes drops (the protocol's XdndAware property): a program that
+    // follows the protocol sends drags only then.
+    bool SeesDropTarget(unsigned long window);
+    // Sends the message to the window, then a plain client message holding `mark`, so
+    // the game reads the mark only after the drag's message.
+    DragSent SendDragMessage(unsigned long window, const DragMessage& message, long mark);
+    // Sends the window a forged notice that the root window's property `atom` changed (only
+    // the server sends real ones), then the mark.
+    DragSent SendPropertyNotice(unsigned long window, unsigned long atom, long mark);
+
+  private:
+    DragSent SendMark(unsigned long window, long mark);
+
+    _XDisplay* display_;
+};
+// The event is SDL's copy (a system event) of that mark.
+bool IsMark(const SDL_Event& event, const DragSent& sent);
+
+// A window made through the game window's own connection after `idsUsedFirst` ids of
+// that connection went to other things, as they do over a long run; 0 when the game
+// window is not on SDL's x11 driver.
+unsigned long MakeWindowThroughGamesConnection(SDL_Window* game, unsigned long idsUsedFirst);
+// A window made by another program and destroyed again, its id now unknown to the
+// server; 0 when the display cannot be opened.
+unsigned long GoneWindowOfAnotherProgram();
+// Maps the window through the game window's connection and waits for the answer, so an
+// error about it has reached the game's handler on return.
+void MapThroughGamesConnection(SDL_Window* game, unsigned long window);
 
 }  // namespace quorvel::test

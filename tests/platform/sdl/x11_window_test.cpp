@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -97,6 +98,7 @@ class DestroyedWindowTest : public ::testing::Test {
         sdl::SetFrameLimit(0);
     }
     void TearDown() override {
+        EndTheGame();
         sdl::SetOverlayHook(nullptr);
         sdl::SetEventHook(nullptr);
         engine::InstallNullBackEnds();
@@ -116,6 +118,17 @@ class DestroyedWindowTest : public ::testing::Test {
         core.SelectDisplayMode(0, 0);
         if (core.StartEngine(0) < 0) return 0;
         return X11WindowOf(sdl::Window());
+    }
+
+    // A game still running ends as the program would: its end hooks stop SDL, so the
+    // next case (or a repeated run, on a server of its own) connects afresh.
+    static void EndTheGame() {
+        sys::SetNormalEndSaid(false);
+        try {
+            sys::EndProcess(0);
+        } catch (const sys::ProcessEnded&) {
+        }
+        sys::SetNormalEndSaid(true);
     }
 
     static void Frame() {
@@ -209,38 +222,54 @@ TEST_F(DestroyedWindowTest, DestroyedWhileFramesAreDrawnEndsWithItsLineEveryTime
     }
 }
 
-// Drags from another program whose window is gone by the time they enter the game
-// window: SDL reads each source's list of types from a window the server no longer
-// knows, and the error names that window, not the game's. The game goes on drawing and
-// pumping and says so in one line however many such drags come; an error about its own
-// window still ends it.
-TEST_F(DestroyedWindowTest, DragsFromAWindowAlreadyGoneLeaveTheGameRunning) {
+// Messages another program forges, whatever they name. Drag-and-drop: types inline that
+// are atoms the server never made (the atom's name comes back null), a source whose
+// list of types or answer goes to a window already gone; the game takes no drops, and
+// says so. A property notice about the root window naming an atom that does not exist.
+// The game goes on drawing and reading its events, saying at most one line.
+TEST_F(DestroyedWindowTest, ForgedMessagesFromAnotherProgramLeaveTheGameRunning) {
+    constexpr long kInline = 5L << 24;  // version 5, the types in the message
+    constexpr long kListed = kInline | 1;
+    const DragMessage messages[] = {
+        {"XdndEnter", false, {kInline, 0x1fffff0, 0x1fffff1, 0x1fffff2}},
+        {"XdndEnter", true, {kListed, 0, 0, 0}},
+        {"XdndPosition", true, {0, (100L << 16) | 100, 0, 0}},
+        {"XdndDrop", true, {0, 0, 0, 0}},
+    };
     const unsigned long window = StartInWindow();
     ASSERT_NE(window, 0u);
     int overlays = 0;
     sdl::SetOverlayHook([&] { ++overlays; });
-    DropEnter sent;
-    int seen = 0;  // drags whose message the pump has handed on: SDL has read their source
+    DragSent sent;
+    long seen = -1;  // the last mark the pump has handed on: the game read what came before
     sdl::SetEventHook([&](const SDL_Event& event) {
-        if (IsDropEnter(event, sent)) ++seen;
+        if (IsMark(event, sent)) seen = sent.mark;
         return false;
     });
     Frame();
-    constexpr int kDrags = 3;
-    unsigned long firstSource = 0;
-    int sentOk = 0;
+    OtherProgram other;
+    ASSERT_TRUE(other.Connected()) << "the display did not open for the drag's program";
+    EXPECT_FALSE(other.SeesDropTarget(window)) << "the game window says it takes drops";
+    long mark = 0;
     int drawnAfter = 0;
     int ended = -1;
     ::testing::internal::CaptureStderr();
+    // Sent, then drawn until the game has read the mark behind it.
+    const auto sendAndRead = [&](DragSent sentNow) {
+        sent = sentNow;
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (seen != sent.mark && Clock::now() < deadline)
+            Frame();
+        EXPECT_EQ(seen, sent.mark) << "the game stopped reading its events";
+    };
     try {
-        for (int drag = 0; drag < kDrags; ++drag) {
-            sent = SendDropEnterFromGoneWindow(window);
-            if (sent.source == 0) break;
-            if (drag == 0) firstSource = sent.source;
-            ++sentOk;
-            const auto deadline = Clock::now() + std::chrono::seconds(60);
-            while (seen <= drag && Clock::now() < deadline)
-                Frame();
+        for (int round = 0; round < 2; ++round) {
+            for (const DragMessage& message : messages) {
+                SCOPED_TRACE(std::string(message.type) + (message.sourceGone ? " from a window gone" : ""));
+                sendAndRead(other.SendDragMessage(window, message, ++mark));
+            }
+            SCOPED_TRACE("a property notice naming a missing atom");
+            sendAndRead(other.SendPropertyNotice(window, 0x1fffff0, ++mark));
         }
         const int before = overlays;
         Frame();
@@ -250,23 +279,71 @@ TEST_F(DestroyedWindowTest, DragsFromAWindowAlreadyGoneLeaveTheGameRunning) {
         ended = e.code;
     }
     const std::string printed = ::testing::internal::GetCapturedStderr();
-    ASSERT_EQ(ended, -1) << "another program's window ended the game: " << printed;
-    ASSERT_EQ(sentOk, kDrags) << "the display did not open for the drag's program";
-    EXPECT_EQ(seen, kDrags) << "the drags never reached the game's pump";
-    EXPECT_EQ(drawnAfter, 2) << "the game window was not drawn into after the drags";
-    int errorLines = 0;
-    for (std::size_t at = printed.find("X error"); at != std::string::npos;
-         at = printed.find("X error", at + 1))
-        ++errorLines;
-    EXPECT_EQ(errorLines, 1) << printed;
-    char id[24];
-    std::snprintf(id, sizeof id, "0x%lx", firstSource);
-    EXPECT_NE(printed.find(id), std::string::npos) << "the line names the first dead window: " << printed;
+    EXPECT_EQ(ended, -1) << "another program's message ended the game: " << printed;
+    EXPECT_EQ(drawnAfter, 2) << "the game window was not drawn into after the messages";
+    EXPECT_LE(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+}
 
-    ASSERT_TRUE(DestroyFromOutside(window));
-    const auto [code, said] = FramesUntilTheEnd();
-    EXPECT_EQ(code, 1);
-    EXPECT_NE(said.find(kSaid), std::string::npos) << said;
+// An X error about an id the game's connection made still ends the game, whoever
+// destroyed the window and however many ids the connection used before it (the server
+// gives each connection a range of its own, here more than 2^18 ids); one about another
+// program's window costs one line, however many come.
+TEST_F(DestroyedWindowTest, OnlyErrorsAboutTheGamesOwnIdsEndIt) {
+    enum class Whose { GamesFresh, GamesAfterManyIds, AnotherPrograms };
+    const struct {
+        const char* what;
+        Whose whose;
+        bool ends;
+    } cases[] = {
+        {"a window of the game's connection", Whose::GamesFresh, true},
+        {"a window of the game's connection, 2^18 ids on", Whose::GamesAfterManyIds, true},
+        {"another program's window", Whose::AnotherPrograms, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const unsigned long game = StartInWindow();
+        ASSERT_NE(game, 0u);
+        unsigned long gone = 0;
+        if (c.whose == Whose::AnotherPrograms) {
+            gone = GoneWindowOfAnotherProgram();
+        } else {
+            gone =
+                MakeWindowThroughGamesConnection(sdl::Window(), c.whose == Whose::GamesFresh ? 0 : 1UL << 18);
+            if (c.whose == Whose::GamesAfterManyIds) {
+                ASSERT_NE(gone >> 18, game >> 18) << "the window's id is in the game window's block of 2^18";
+            }
+            ASSERT_TRUE(DestroyFromOutside(gone));
+        }
+        ASSERT_NE(gone, 0u);
+        Frame();
+        int ended = -1;
+        int drawnAfter = 0;
+        ::testing::internal::CaptureStderr();
+        try {
+            for (int i = 0; i < 3; ++i) {
+                MapThroughGamesConnection(sdl::Window(), gone);
+                Frame();
+                ++drawnAfter;
+            }
+        } catch (const sys::ProcessEnded& e) {
+            ended = e.code;
+        }
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        char id[24];
+        std::snprintf(id, sizeof id, "0x%lx", gone);
+        if (c.ends) {
+            EXPECT_EQ(ended, 1) << printed;
+            EXPECT_NE(printed.find("the window system reported an error (X error BadWindow"),
+                      std::string::npos)
+                << printed;
+        } else {
+            EXPECT_EQ(ended, -1) << printed;
+            EXPECT_EQ(drawnAfter, 3);
+            EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+        }
+        EXPECT_NE(printed.find(id), std::string::npos) << "the line names the window: " << printed;
+        EndTheGame();
+    }
 }
 
 }  // namespace
