@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -275,6 +276,22 @@ TEST(ProcessEndDeathTest, ACrashEndsByItsSignalWhateverHoldsUpItsReport) {
             "([^\n]*\\[0x[0-9a-f]+\\]\n)*$")
             << c.what;
     }
+
+    // Its line meets stderr a pipe that nobody reads, already full (only the alarm, armed
+    // before the line).
+    EXPECT_EXIT(
+        {
+            ReportCrashesAndKillAHang();
+            int ends[2];
+            if (pipe2(ends, O_NONBLOCK) != 0) std::abort();
+            const char block[4096] = {};
+            while (write(ends[1], block, sizeof block) > 0 || write(ends[1], block, 1) > 0) {
+            }
+            fcntl(ends[1], F_SETFL, 0);
+            dup2(ends[1], STDERR_FILENO);
+            WriteToAddress(16);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "^$");
 }
 
 }  // namespace
