@@ -284,6 +284,8 @@ TEST(ProcessEndDeathTest, ACrashEndsByItsSignalWhateverHoldsUpItsReport) {
             ReportCrashesAndKillAHang();
             int ends[2];
             if (pipe2(ends, O_NONBLOCK) != 0) std::abort();
+            // Byte by byte once no block fits: a line that short is written as soon as the
+            // pipe has room for it, so none may be left.
             const char block[4096] = {};
             while (write(ends[1], block, sizeof block) > 0 || write(ends[1], block, 1) > 0) {
             }
@@ -291,7 +293,8 @@ TEST(ProcessEndDeathTest, ACrashEndsByItsSignalWhateverHoldsUpItsReport) {
             dup2(ends[1], STDERR_FILENO);
             WriteToAddress(16);
         },
-        ::testing::KilledBySignal(SIGSEGV), "^$");
+        ::testing::KilledBySignal(SIGSEGV), "^$")
+        << "stderr a full pipe";
 }
 
 }  // namespace
