@@ -77,11 +77,11 @@ bool FaultSignal(int sig) {
 std::atomic<pid_t> reporter{0};
 std::atomic<int> reportedSignal{0};
 
-// How long the backtrace may take once the line is out. It needs the dynamic loader's
-// lock, which another thread may hold for ever (one that crashed inside dlopen, in a
-// library's constructor, and now waits here): the program still ends, the backtrace cut
-// short. Waiting threads give it twice as long, in case the watchdog is lost (other code
-// re-arming alarm() or taking SIGALRM).
+// How long the report may take. Its line may meet stderr a full pipe that nobody reads;
+// its backtrace needs the dynamic loader's lock, which another thread may hold for ever
+// (one that crashed inside dlopen, in a library's constructor, and now waits here): the
+// program still ends, the report cut short. Waiting threads give it twice as long, in case
+// the watchdog is lost (other code re-arming alarm() or taking SIGALRM).
 constexpr unsigned ReportSeconds = 5;
 
 void SetAction(int sig, void (*handler)(int), bool blockingAll = false) {
@@ -150,6 +150,7 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
         return;
     }
     reportedSignal = sig;
+    ArmReportWatchdog();
     Line line;
     line << program_invocation_short_name << ": ends on signal ";
     line.Number(unsigned(sig)) << " (SIG";
@@ -166,7 +167,6 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
     }
     line << "; backtrace:\n";
     line.Write();
-    ArmReportWatchdog();
     WriteBacktrace();
     EndByDefaultAction(sig);
     errno = savedErrno;

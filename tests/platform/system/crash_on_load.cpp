@@ -1,6 +1,6 @@
 // A library that crashes while it loads: its constructor faults on the loading thread,
 // inside dlopen, with the dynamic loader's lock held. The test program that loads it
-// supplies the hook that chooses the moment.
+// supplies the hook that chooses the moment, or keeps the constructor from ever returning.
 #include <cstdint>
 
 extern "C" void QuorvelBeforeCrashOnLoad();

@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -194,10 +195,11 @@ TEST(ProcessEndDeathTest, ThreadsCrashingTogetherLeaveOneWholeLine) {
     }
 }
 
-// The thread whose crash is reported first, and whether the loading thread below holds
-// the dynamic loader's lock.
+// The thread whose crash is reported first, whether the loading thread below holds the
+// dynamic loader's lock, and what that thread does next, once the report waits for it.
 std::atomic<pid_t> firstToCrash{0};
 std::atomic<bool> loaderLocked{false};
+void (*whileLoaderLocked)() = nullptr;
 
 // Whether a thread of this process sleeps (here: waits for a lock), from the state field
 // of its stat file, which follows the name in parentheses.
@@ -209,43 +211,90 @@ bool Asleep(pid_t thread) {
 }
 
 // Runs on the loading thread inside the library's constructor, the loader's lock held:
-// its crash comes once the first crash's report waits for that lock.
+// the constructor goes on (and crashes) once the first crash's report waits for that lock.
 void BeforeCrashOnLoad() {
     loaderLocked = true;
     test::WaitFor([] { return Asleep(firstToCrash); });
+    whileLoaderLocked();
 }
 
-// A second crash that holds a lock the report needs (a fault in a library's constructor
-// holds the dynamic loader's lock, which the backtrace's symbol look-up takes) must not
-// hold up the end: the program still ends by the first crash's signal, after its whole
-// line and what frames could be had.
-TEST(ProcessEndDeathTest, ACrashHoldingTheLoadersLockDoesNotHoldUpTheEnd) {
+// In a death test's child: our report, not the address sanitizer's, takes a fault, and a
+// child still alive after a minute hangs: it is killed, and the test fails on that signal
+// instead of waiting for ever.
+void ReportCrashesAndKillAHang() {
+    signal(SIGSEGV, SIG_DFL);
+    ReportEveryEnd();
+    std::thread([] {
+        std::this_thread::sleep_for(test::kPatience);
+        kill(getpid(), SIGKILL);
+    }).detach();
+}
+
+// A crash whose report cannot finish must not hold up the end: the program still ends by
+// its signal, after its whole line where it could be written and what frames could be had.
+// The report has two bounds: an alarm, and threads that crash meanwhile waiting only so
+// long. Each case below is ended by the bound its comment names.
+TEST(ProcessEndDeathTest, ACrashEndsByItsSignalWhateverHoldsUpItsReport) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+
+    // The backtrace's symbol look-up needs the dynamic loader's lock, held by a thread in a
+    // library's constructor, inside dlopen, which then:
+    const struct {
+        const char* what;
+        void (*then)();
+    } loads[] = {
+        // crashes in turn (either bound);
+        {"a second crash", [] {}},
+        // never returns, with no second crash (only the alarm);
+        {"a constructor that never returns",
+         [] {
+             for (;;)
+                 pause();
+         }},
+        // loses the alarm, as other code may, and crashes in turn (only the wait's bound).
+        {"a second crash after the alarm is cancelled", [] { alarm(0); }},
+    };
+    for (const auto& c : loads) {
+        EXPECT_EXIT(
+            {
+                ReportCrashesAndKillAHang();
+                whileLoaderLocked = c.then;
+                std::thread first([] {
+                    firstToCrash = gettid();
+                    while (!loaderLocked) {
+                    }
+                    WriteToAddress(16);
+                });
+                while (firstToCrash == 0) {
+                }
+                std::thread loading([] { dlopen(QUORVEL_CRASH_ON_LOAD_LIBRARY, RTLD_NOW); });
+                first.join();
+                loading.join();
+            },
+            ::testing::KilledBySignal(SIGSEGV),
+            "^[^\n]*: ends on signal 11 \\(SIGSEGV, Segmentation fault\\) at address 0x10; backtrace:\n"
+            "([^\n]*\\[0x[0-9a-f]+\\]\n)*$")
+            << c.what;
+    }
+
+    // Its line meets stderr a pipe that nobody reads, already full (only the alarm, armed
+    // before the line).
     EXPECT_EXIT(
         {
-            signal(SIGSEGV, SIG_DFL);  // the address sanitizer's own report stands aside
-            ReportEveryEnd();
-            // A child still alive after a minute hangs: it is killed, and the test fails
-            // on that signal instead of waiting for ever.
-            std::thread([] {
-                std::this_thread::sleep_for(test::kPatience);
-                kill(getpid(), SIGKILL);
-            }).detach();
-            std::thread first([] {
-                firstToCrash = gettid();
-                while (!loaderLocked) {
-                }
-                WriteToAddress(16);
-            });
-            while (firstToCrash == 0) {
+            ReportCrashesAndKillAHang();
+            int ends[2];
+            if (pipe2(ends, O_NONBLOCK) != 0) std::abort();
+            // Byte by byte once no block fits: a line that short is written as soon as the
+            // pipe has room for it, so none may be left.
+            const char block[4096] = {};
+            while (write(ends[1], block, sizeof block) > 0 || write(ends[1], block, 1) > 0) {
             }
-            std::thread loading([] { dlopen(QUORVEL_CRASH_ON_LOAD_LIBRARY, RTLD_NOW); });
-            first.join();
-            loading.join();
+            fcntl(ends[1], F_SETFL, 0);
+            dup2(ends[1], STDERR_FILENO);
+            WriteToAddress(16);
         },
-        ::testing::KilledBySignal(SIGSEGV),
-        "^[^\n]*: ends on signal 11 \\(SIGSEGV, Segmentation fault\\) at address 0x10; backtrace:\n"
-        "([^\n]*\\[0x[0-9a-f]+\\]\n)*$");
+        ::testing::KilledBySignal(SIGSEGV), "^$")
+        << "stderr a full pipe";
 }
 
 }  // namespace
