@@ -17,6 +17,16 @@
 // does not exist gives SDL a null name, which it reads. The game takes no drops, so its
 // window does not say it does, and no drag message reaches SDL; nor does a property
 // notice that a client sent rather than the server (KeepForgedMessagesFromSdl).
+//
+// Mesa's software renderer asks the game window's geometry (XGetGeometry) each time it
+// checks the window's picture, the first drawing into the window after every swap. A
+// destroy can land between our last look and that request, whatever we check first;
+// the request then fails, and Mesa went on with what its own uninitialised width and
+// height held: it made the picture's memory of that size, smaller than what its
+// rasterizer threads write into it, and crashed just past its end. The program defines
+// XGetGeometry itself (below; Mesa's call binds to it): a failed request on the game
+// window answers with the geometry last answered for it, so the picture keeps its size
+// and its memory after a destroy.
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -26,12 +36,14 @@
 #include <X11/Xlibint.h>
 #undef min
 #undef max
+#include <dlfcn.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -82,6 +94,20 @@ std::atomic<bool> windowGone{false};
 // SDL's connection, known once the game window is: SDL puts Xlib's default handler
 // back when it closes it.
 std::atomic<Display*> connection{nullptr};
+
+// The game window's geometry as the server last answered it (for XGetGeometry).
+struct Geometry {
+    ::Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+};
+std::mutex geometryLock;
+unsigned long geometryOf = 0;  // the window `lastGeometry` belongs to; 0 for none
+Geometry lastGeometry;
 
 // An error about another program's window, noted by the handler like the first error
 // above. Only the first one on a connection (once a run, for the game) is said, on one
@@ -280,3 +306,31 @@ void EndOnWindowSystemError() {
 }
 
 }  // namespace quorvel::sdl::detail
+
+extern "C" Status XGetGeometry(Display* display, Drawable drawable, ::Window* root, int* x, int* y,
+                               unsigned* width, unsigned* height, unsigned* border, unsigned* depth) {
+    using Real =
+        Status (*)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "XGetGeometry"));
+    using namespace quorvel::sdl::detail;
+    const Status answered = real ? real(display, drawable, root, x, y, width, height, border, depth) : 0;
+    const unsigned long game = gameWindow;
+    std::lock_guard lock(geometryLock);
+    if (answered) {
+        if (game != 0 && drawable == game) {
+            geometryOf = game;
+            lastGeometry = {*root, *x, *y, *width, *height, *border, *depth};
+        }
+        return answered;
+    }
+    // Xlib leaves the caller's variables as they were: never unset ones, then.
+    const Geometry known = game != 0 && drawable == game && geometryOf == game ? lastGeometry : Geometry{};
+    *root = known.root;
+    *x = known.x;
+    *y = known.y;
+    *width = known.width;
+    *height = known.height;
+    *border = known.border;
+    *depth = known.depth;
+    return answered;
+}

@@ -5,6 +5,7 @@
 // and then, instead of the line that says why it ends.
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -185,6 +186,49 @@ TEST_F(DestroyedWindowTest, NothingIsDrawnIntoItAfterItsDestroyNotice) {
         sdl::SetOverlayHook(nullptr);
         engine::InstallNullBackEnds();
     }
+}
+
+// Fills the stack below the caller with a pattern, as a busy program's earlier calls
+// leave it: the renderer's variables that a failed request leaves unset then hold that,
+// not by chance the window's own size.
+[[gnu::noinline]] void FillStackBelow() {
+    volatile unsigned char filler[64 * 1024];
+    for (auto& byte : filler)
+        byte = 0xa5;
+}
+
+// A frame under way when the window is destroyed still draws into it and swaps: no
+// check before the frame can close that gap. The renderer then asks the geometry of a
+// window that is gone; its picture of the window must keep the window's size and memory
+// (it was made again of whatever size the renderer's unset variables held, and its
+// threads wrote past its end), so each such frame still fills it to its far corner, and
+// the game ends with its line.
+TEST_F(DestroyedWindowTest, FramesUnderWayAtTheDestroyKeepTheWindowsPicture) {
+    const unsigned long window = StartInWindow();
+    ASSERT_NE(window, 0u);
+    Frame();
+    Frame();
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(sdl::Window(), &width, &height);
+    ASSERT_GT(width, 0);
+    ASSERT_TRUE(DestroyFromOutside(window));
+    for (const int shade : {0x40, 0x80, 0xc0}) {
+        SCOPED_TRACE(shade);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, width, height);
+        glClearColor(float(shade) / 255.0f, 0.0f, 0.0f, 1.0f);
+        FillStackBelow();
+        glClear(GL_COLOR_BUFFER_BIT);
+        unsigned char pixel[4] = {};
+        glReadPixels(width - 1, height - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(int(pixel[0]), shade) << "the window's picture no longer reaches its far corner";
+        SDL_GL_SwapWindow(sdl::Window());
+    }
+    const auto [code, printed] = FramesUntilTheEnd();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(printed.find(kSaid), std::string::npos) << printed;
 }
 
 // Destroyed at any moment while frames are drawn, each time in a game process of its
