@@ -7,20 +7,22 @@
 namespace quorvel::test {
 namespace {
 
+// SDL's x11 view of the window; false when it is not on SDL's x11 driver.
+bool X11Info(SDL_Window* window, SDL_SysWMinfo& info) {
+    SDL_VERSION(&info.version);
+    return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+}
+
 Display* ConnectionOf(SDL_Window* window) {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    return info.info.x11.display;
+    return X11Info(window, info) ? info.info.x11.display : nullptr;
 }
 
 }  // namespace
 
 unsigned long X11WindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-    return info.info.x11.window;
+    return X11Info(window, info) ? info.info.x11.window : 0;
 }
 
 bool DestroyFromOutside(unsigned long window) {
@@ -50,7 +52,7 @@ bool OtherProgram::SeesDropTarget(unsigned long window) {
     return type != None;
 }
 
-DragSent OtherProgram::SendDragMessage(unsigned long window, const DragMessage& message, long mark) {
+SentMark OtherProgram::SendDragMessage(unsigned long window, const DragMessage& message, long mark) {
     const ::Window source = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
     if (message.sourceGone) XDestroyWindow(display_, source);
     XEvent event{};
@@ -62,12 +64,10 @@ DragSent OtherProgram::SendDragMessage(unsigned long window, const DragMessage& 
     for (int i = 0; i < 4; ++i)
         event.xclient.data.l[i + 1] = message.data[i];
     XSendEvent(display_, window, False, NoEventMask, &event);
-    DragSent sent = SendMark(window, mark);
-    sent.source = source;
-    return sent;
+    return SendMark(window, mark);
 }
 
-DragSent OtherProgram::SendPropertyNotice(unsigned long window, unsigned long atom, long mark) {
+SentMark OtherProgram::SendPropertyNotice(unsigned long window, unsigned long atom, long mark) {
     XEvent event{};
     event.xproperty.type = PropertyNotify;
     event.xproperty.window = DefaultRootWindow(display_);
@@ -77,7 +77,7 @@ DragSent OtherProgram::SendPropertyNotice(unsigned long window, unsigned long at
     return SendMark(window, mark);
 }
 
-DragSent OtherProgram::SendMark(unsigned long window, long mark) {
+SentMark OtherProgram::SendMark(unsigned long window, long mark) {
     XEvent after{};
     after.xclient.type = ClientMessage;
     after.xclient.window = window;
@@ -86,10 +86,10 @@ DragSent OtherProgram::SendMark(unsigned long window, long mark) {
     after.xclient.data.l[0] = mark;
     XSendEvent(display_, window, False, NoEventMask, &after);
     XSync(display_, False);
-    return {0, after.xclient.message_type, mark};
+    return {after.xclient.message_type, mark};
 }
 
-bool IsMark(const SDL_Event& event, const DragSent& sent) {
+bool IsMark(const SDL_Event& event, const SentMark& sent) {
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
         return false;
     const XEvent& x = event.syswm.msg->msg.x11.event;

@@ -22,9 +22,8 @@ struct DragMessage {
     bool sourceGone;
     long data[4];  // the message's words after the source
 };
-// What was sent: the source named, and the mark sent after it.
-struct DragSent {
-    unsigned long source = 0;
+// The mark sent after a message.
+struct SentMark {
     unsigned long markType = 0;
     long mark = 0;
 };
@@ -43,18 +42,18 @@ class OtherProgram {
     bool SeesDropTarget(unsigned long window);
     // Sends the message to the window, then a plain client message holding `mark`, so
     // the game reads the mark only after the drag's message.
-    DragSent SendDragMessage(unsigned long window, const DragMessage& message, long mark);
+    SentMark SendDragMessage(unsigned long window, const DragMessage& message, long mark);
     // Sends the window a forged notice that the root window's property `atom` changed (only
     // the server sends real ones), then the mark.
-    DragSent SendPropertyNotice(unsigned long window, unsigned long atom, long mark);
+    SentMark SendPropertyNotice(unsigned long window, unsigned long atom, long mark);
 
   private:
-    DragSent SendMark(unsigned long window, long mark);
+    SentMark SendMark(unsigned long window, long mark);
 
     _XDisplay* display_;
 };
 // The event is SDL's copy (a system event) of that mark.
-bool IsMark(const SDL_Event& event, const DragSent& sent);
+bool IsMark(const SDL_Event& event, const SentMark& sent);
 
 // A window made through the game window's own connection after `idsUsedFirst` ids of
 // that connection went to other things, as they do over a long run; 0 when the game

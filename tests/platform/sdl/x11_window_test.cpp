@@ -31,6 +31,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/process.h"
 #include "support/temp_folder.h"
+#include "support/wait.h"
 #include "x11_outside.h"
 
 // Mesa keeps some allocations until the process ends, by design.
@@ -284,7 +285,7 @@ TEST_F(DestroyedWindowTest, ForgedMessagesFromAnotherProgramLeaveTheGameRunning)
     ASSERT_NE(window, 0u);
     int overlays = 0;
     sdl::SetOverlayHook([&] { ++overlays; });
-    DragSent sent;
+    SentMark sent;
     long seen = -1;  // the last mark the pump has handed on: the game read what came before
     sdl::SetEventHook([&](const SDL_Event& event) {
         if (IsMark(event, sent)) seen = sent.mark;
@@ -299,12 +300,10 @@ TEST_F(DestroyedWindowTest, ForgedMessagesFromAnotherProgramLeaveTheGameRunning)
     int ended = -1;
     ::testing::internal::CaptureStderr();
     // Sent, then drawn until the game has read the mark behind it.
-    const auto sendAndRead = [&](DragSent sentNow) {
+    const auto sendAndRead = [&](SentMark sentNow) {
         sent = sentNow;
-        const auto deadline = Clock::now() + std::chrono::seconds(60);
-        while (seen != sent.mark && Clock::now() < deadline)
-            Frame();
-        EXPECT_EQ(seen, sent.mark) << "the game stopped reading its events";
+        EXPECT_TRUE(WaitFor([&] { return seen == sent.mark; }, kPatience, Frame))
+            << "the game stopped reading its events";
     };
     try {
         for (int round = 0; round < 2; ++round) {
